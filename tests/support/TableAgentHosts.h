@@ -5,8 +5,6 @@
 #include <QHash>
 #include <QString>
 
-#include <algorithm>
-
 // The desktop as a test sets it up: agent folders with their host applications, processes with
 // their hosts, the applications with names and priorities (a terminal, an editor and the coding
 // agent's own desktop application to start with).
@@ -27,19 +25,20 @@ public:
     // How many times the running agents were looked up.
     int lookups = 0;
 
-    QHash<QString, qint32> liveAgents() override
+    // The named applications run, and so does every host of a running agent.
+    Look look() override
     {
         ++lookups;
-        return agents;
+        const QList<qint32> named = apps.keys();
+        Look look{agents, QSet<qint32>(named.cbegin(), named.cend())};
+        for (const qint32 host : std::as_const(agents)) {
+            look.running.insert(host);
+        }
+        return look;
     }
     std::optional<qint32> hostApp(qint32 pid) override
     {
         return hostOf.contains(pid) ? std::optional(hostOf.value(pid)) : std::nullopt;
-    }
-    // The named applications run, and so does every host of a running agent.
-    bool isRunning(qint32 appPid) override
-    {
-        return apps.contains(appPid) || std::find(agents.cbegin(), agents.cend(), appPid) != agents.cend();
     }
     std::optional<QString> appName(qint32 appPid) override
     {

@@ -184,17 +184,17 @@ QCoro::Task<AgentDesktopAnswer> AgentDesktopActions::elementAction(QString comma
             QLatin1String("text")) {
             co_return AgentDesktopAnswer::badArguments(QStringLiteral("--property: только text"));
         }
-        co_return answer(co_await m_elements.run(QStringLiteral("read_text"), el));
+        co_return answer(co_await m_elements.readText(el));
     }
     if (command == QLatin1String("set-value")) {
         QJsonObject params = el;
         params.insert(QStringLiteral("text"), text);
-        const UIActionResult result = co_await m_elements.run(QStringLiteral("set_value"), params);
+        const UIActionResult result = co_await m_elements.setValue(params);
         // A refused value leaves the element as it was: typing it instead does no harm.
         co_return answer(result, result.error == QLatin1String("FAILED"));
     }
     if (command == QLatin1String("focus")) {
-        co_return answer(co_await m_elements.run(QStringLiteral("focus"), el));
+        co_return answer(co_await m_elements.focus(el));
     }
     if (command == QLatin1String("click") || command == QLatin1String("right-click")) {
         if (arguments.has(QStringLiteral("--headed"))) {
@@ -204,8 +204,8 @@ QCoro::Task<AgentDesktopAnswer> AgentDesktopActions::elementAction(QString comma
                 co_return AgentDesktopAnswer::failure(QStringLiteral("FAILED"), QString());
             }
         }
-        co_return answer(co_await m_elements.run(
-            command == QLatin1String("click") ? QStringLiteral("press") : QStringLiteral("show_menu"), el));
+        co_return answer(command == QLatin1String("click") ? co_await m_elements.press(el)
+                                                           : co_await m_elements.showMenu(el));
     }
     // Keys and the wheel reach whatever is in front: the element's application must be.
     if (command == QLatin1String("scroll") && !centre(element.frame)) {
@@ -232,7 +232,7 @@ QCoro::Task<AgentDesktopAnswer> AgentDesktopActions::elementAction(QString comma
     if (command == QLatin1String("type")) {
         QJsonObject params = el;
         params.insert(QStringLiteral("text"), text);
-        co_return answer(co_await m_inputs.run(QStringLiteral("type_text"), params));
+        co_return answer(co_await m_inputs.typeText(params));
     }
     if (*amount == 0) {
         co_return answer(UIActionResult::success(QStringLiteral("dy=0 dx=0")));
@@ -244,7 +244,7 @@ QCoro::Task<AgentDesktopAnswer> AgentDesktopActions::elementAction(QString comma
                       ? QStringLiteral("dy")
                       : QStringLiteral("dx"),
                   signedAmount);
-    co_return answer(co_await m_inputs.run(QStringLiteral("scroll"), params));
+    co_return answer(co_await m_inputs.scroll(params));
 }
 
 QCoro::Task<AgentDesktopAnswer> AgentDesktopActions::pointer(AgentDesktopArguments arguments,
@@ -265,7 +265,7 @@ QCoro::Task<AgentDesktopAnswer> AgentDesktopActions::pointer(AgentDesktopArgumen
                 co_return AgentDesktopAnswer::failure(QStringLiteral("FAILED"), QString());
             }
         }
-        co_return answer(co_await m_inputs.run(QStringLiteral("hover"), params));
+        co_return answer(co_await m_inputs.hover(params));
     }
     const QString button = arguments.value(QStringLiteral("--button")).value_or(QStringLiteral("left"));
     const std::optional<int> count =
@@ -289,7 +289,7 @@ QCoro::Task<AgentDesktopAnswer> AgentDesktopActions::pointer(AgentDesktopArgumen
     observe(app->pid, app->name, std::nullopt);
     params.insert(QStringLiteral("button"), button);
     params.insert(QStringLiteral("count"), *count);
-    co_return answer(co_await m_inputs.run(QStringLiteral("click"), params));
+    co_return answer(co_await m_inputs.click(params));
 }
 
 QCoro::Task<AgentDesktopAnswer> AgentDesktopActions::press(QString keys, App app)
@@ -305,6 +305,5 @@ QCoro::Task<AgentDesktopAnswer> AgentDesktopActions::press(QString keys, App app
     if (!self) {
         co_return AgentDesktopAnswer::failure(QStringLiteral("FAILED"), QString());
     }
-    co_return answer(
-        co_await m_inputs.run(QStringLiteral("press_keys"), QJsonObject{{QStringLiteral("keys"), keys}}));
+    co_return answer(co_await m_inputs.pressKeys(QJsonObject{{QStringLiteral("keys"), keys}}));
 }

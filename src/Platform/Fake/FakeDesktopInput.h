@@ -63,7 +63,13 @@ public:
         ++heldLooks;
         return held;
     }
-    QList<Window> windows() override { return desktopWindows; }
+    // How often the window list was read.
+    int windowReads = 0;
+    QList<Window> windows() override
+    {
+        ++windowReads;
+        return desktopWindows;
+    }
     qint64 activeProcess() override { return active; }
     unsigned long activeWindow() override { return activeWindowId; }
     void activate(unsigned long window) override

@@ -7,6 +7,7 @@
 #include "Platform/DesktopInput.h"
 #include "Platform/PrivateFile.h"
 #include "Platform/UserDefaults.h"
+#include "Services/UIActuation/UIActionTable.h"
 #include "Services/UIActuation/UIActuator.h"
 
 #include <QDateTime>
@@ -149,8 +150,7 @@ QCoro::Task<void> ComputerControlDebug::act(QString json)
     if (!self) {
         co_return;
     }
-    if (name != QLatin1String("wait") && name != QLatin1String("read_text") &&
-        name != QLatin1String("list_windows")) {
+    if (UIActionTable::settles(name)) {
         co_await pauseFor(kAfterAction);
         if (!self) {
             co_return;

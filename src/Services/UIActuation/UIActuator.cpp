@@ -3,6 +3,7 @@
 #include "Core/Base/GraphemeCount.h"
 #include "Core/Base/LogCategory.h"
 #include "Core/Base/PauseFor.h"
+#include "Services/UIActuation/UIActionTable.h"
 #include "Services/UIActuation/UIRawTreeDump.h"
 #include "Services/UIActuation/UITableReader.h"
 #include "Services/UIActuation/UITreeReader.h"
@@ -52,14 +53,12 @@ UIActuator::UIActuator(Accessibility& accessibility, DesktopInput& input, Mask m
 
 const QStringList& UIActuator::supported()
 {
-    static const QStringList names =
-        UIElementActions::names() + UIInputActions::names() + UIAppActions::names();
-    return names;
+    return UIActionTable::names();
 }
 
 bool UIActuator::handles(const QString& name)
 {
-    return supported().contains(name, Qt::CaseSensitive);
+    return UIActionTable::find(name) != nullptr;
 }
 
 QCoro::Task<std::shared_ptr<UIActuator::Turn>> UIActuator::takeTurn()
@@ -128,8 +127,7 @@ QCoro::Task<UIActionResult> UIActuator::runAndObserve(QString name, QJsonObject 
     if (!self || m_stops.count() != asked) {
         co_return result;
     }
-    if (name != QLatin1String("wait") && name != QLatin1String("read_text") &&
-        name != QLatin1String("list_windows")) {
+    if (UIActionTable::settles(name)) {
         co_await pauseFor(m_timing.afterAction);
         if (!self) {
             co_return result;
@@ -285,16 +283,8 @@ QCoro::Task<UIActionResult> UIActuator::runNative(QString name, QJsonObject para
 {
     QElapsedTimer timer;
     timer.start();
-    UIActionResult result;
-    if (UIElementActions::names().contains(name)) {
-        result = co_await m_elementActions.run(name, params);
-    } else if (UIInputActions::names().contains(name)) {
-        result = co_await m_inputActions.run(name, params);
-    } else if (UIAppActions::names().contains(name)) {
-        result = co_await m_appActions.run(name, params);
-    } else {
-        result = UIActionResult::failure(QStringLiteral("UNSUPPORTED"), QString());
-    }
+    const UIActionResult result = co_await UIActionTable::run(
+        UIActionHands{m_elementActions, m_inputActions, m_appActions}, name, std::move(params));
     qCInfo(lcComputerControl, "действие %s: %s %s за %.2f с", qPrintable(name),
            result.ok ? "ok" : qPrintable(result.error), qPrintable(m_mask(result.detail)),
            double(timer.elapsed()) / 1000.0);

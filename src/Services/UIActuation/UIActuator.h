@@ -42,7 +42,7 @@ public:
     UIActuator(Accessibility& accessibility, DesktopInput& input, Mask mask, qint64 ownPid, Timing timing,
                QObject* parent = nullptr);
 
-    // The actions this actuator answers, in the order they are advertised.
+    // The actions this actuator answers, in the order they are advertised (UIActionTable).
     static const QStringList& supported();
     static bool handles(const QString& name);
 

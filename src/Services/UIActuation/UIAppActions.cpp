@@ -32,37 +32,6 @@ UIAppActions::UIAppActions(Accessibility& accessibility, DesktopInput& input, UI
     : QObject(parent), m_accessibility(accessibility), m_input(input), m_front(front), m_mask(std::move(mask))
 {}
 
-const QStringList& UIAppActions::names()
-{
-    static const QStringList names = {QStringLiteral("select_menu"),  QStringLiteral("activate_app"),
-                                      QStringLiteral("quit_app"),     QStringLiteral("list_windows"),
-                                      QStringLiteral("focus_window"), QStringLiteral("wait")};
-    return names;
-}
-
-QCoro::Task<UIActionResult> UIAppActions::run(QString name, QJsonObject params)
-{
-    if (name == QLatin1String("select_menu")) {
-        co_return co_await selectMenu(params);
-    }
-    if (name == QLatin1String("activate_app")) {
-        co_return co_await activateApp(params);
-    }
-    if (name == QLatin1String("quit_app")) {
-        co_return quitApp(params);
-    }
-    if (name == QLatin1String("list_windows")) {
-        co_return listWindows(params);
-    }
-    if (name == QLatin1String("focus_window")) {
-        co_return co_await focusWindow(params);
-    }
-    if (name == QLatin1String("wait")) {
-        co_return co_await wait(params);
-    }
-    co_return UIActionResult::failure(QStringLiteral("UNSUPPORTED"), QString());
-}
-
 QCoro::Task<QStringList> UIAppActions::menuTitles(qint64 pid)
 {
     const auto reply =

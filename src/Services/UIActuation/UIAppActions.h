@@ -23,21 +23,19 @@ public:
     UIAppActions(Accessibility& accessibility, DesktopInput& input, UIAppFront& front, UITextMask mask,
                  QObject* parent = nullptr);
 
-    // The actions of this kind, in the order they are advertised.
-    static const QStringList& names();
-    QCoro::Task<UIActionResult> run(QString name, QJsonObject params);
-    // The entries of the application's menu bar.
-    QCoro::Task<QStringList> menuTitles(qint64 pid);
-
-private:
+    // The actions (UIActionTable names them).
     QCoro::Task<UIActionResult> selectMenu(QJsonObject params);
     QCoro::Task<UIActionResult> activateApp(QJsonObject params);
     UIActionResult quitApp(const QJsonObject& params);
     UIActionResult listWindows(const QJsonObject& params);
-    QList<UIAppFront::RunningApp> candidates(const QJsonObject& params);
-    std::optional<UIAppFront::RunningApp> namedApp(const QJsonObject& params);
     QCoro::Task<UIActionResult> focusWindow(QJsonObject params);
     QCoro::Task<UIActionResult> wait(QJsonObject params);
+    // The entries of the application's menu bar.
+    QCoro::Task<QStringList> menuTitles(qint64 pid);
+
+private:
+    QList<UIAppFront::RunningApp> candidates(const QJsonObject& params);
+    std::optional<UIAppFront::RunningApp> namedApp(const QJsonObject& params);
 
     Accessibility& m_accessibility;
     DesktopInput& m_input;

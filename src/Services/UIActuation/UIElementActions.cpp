@@ -36,39 +36,23 @@ UIElementActions::UIElementActions(Accessibility& accessibility, DesktopInput& i
       m_mask(std::move(mask))
 {}
 
-const QStringList& UIElementActions::names()
+QCoro::Task<UIActionResult> UIElementActions::press(QJsonObject params)
 {
-    static const QStringList names = {QStringLiteral("press"), QStringLiteral("set_value"),
-                                      QStringLiteral("focus"), QStringLiteral("show_menu"),
-                                      QStringLiteral("read_text")};
-    return names;
+    return activate(std::move(params), false);
 }
 
-QCoro::Task<UIActionResult> UIElementActions::run(QString name, QJsonObject params)
+QCoro::Task<UIActionResult> UIElementActions::showMenu(QJsonObject params)
 {
-    if (name == QLatin1String("press") || name == QLatin1String("show_menu")) {
-        co_return co_await press(name, params);
-    }
-    if (name == QLatin1String("set_value")) {
-        co_return co_await setValue(params);
-    }
-    if (name == QLatin1String("focus")) {
-        co_return co_await focus(params);
-    }
-    if (name == QLatin1String("read_text")) {
-        co_return co_await readText(params);
-    }
-    co_return UIActionResult::failure(QStringLiteral("UNSUPPORTED"), QString());
+    return activate(std::move(params), true);
 }
 
-QCoro::Task<UIActionResult> UIElementActions::press(QString name, QJsonObject params)
+QCoro::Task<UIActionResult> UIElementActions::activate(QJsonObject params, bool showMenu)
 {
     QPointer self(this);
     const std::optional<UIElementRef> target = element(m_registry, params);
     if (!target) {
         co_return UIActionResult::failure(QStringLiteral("NO_ELEMENT"), kNoElement);
     }
-    const bool showMenu = name == QLatin1String("show_menu");
     const AccessibleRef ref = target->element;
     const bool rowLike = UIAttributes::isRow(target->role, QString());
     enum Outcome

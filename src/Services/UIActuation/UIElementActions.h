@@ -24,15 +24,16 @@ public:
     UIElementActions(Accessibility& accessibility, DesktopInput& input, const UIElementRegistry& registry,
                      UIAppFront& front, UITextMask mask, QObject* parent = nullptr);
 
-    // The actions of this kind, in the order they are advertised.
-    static const QStringList& names();
-    QCoro::Task<UIActionResult> run(QString name, QJsonObject params);
-
-private:
-    QCoro::Task<UIActionResult> press(QString name, QJsonObject params);
+    // The actions, each on the element "el" (UIActionTable names them).
+    QCoro::Task<UIActionResult> press(QJsonObject params);
+    QCoro::Task<UIActionResult> showMenu(QJsonObject params);
     QCoro::Task<UIActionResult> setValue(QJsonObject params);
     QCoro::Task<UIActionResult> focus(QJsonObject params);
     QCoro::Task<UIActionResult> readText(QJsonObject params);
+
+private:
+    // The element's own action: its press, or with `showMenu` its menu.
+    QCoro::Task<UIActionResult> activate(QJsonObject params, bool showMenu);
 
     Accessibility& m_accessibility;
     DesktopInput& m_input;

@@ -82,37 +82,6 @@ bool UIInputActions::stopped() const
     return m_stops && m_stops->stopped();
 }
 
-const QStringList& UIInputActions::names()
-{
-    static const QStringList names = {QStringLiteral("click"),     QStringLiteral("drag"),
-                                      QStringLiteral("scroll"),    QStringLiteral("hover"),
-                                      QStringLiteral("type_text"), QStringLiteral("press_keys")};
-    return names;
-}
-
-QCoro::Task<UIActionResult> UIInputActions::run(QString name, QJsonObject params)
-{
-    if (name == QLatin1String("click")) {
-        co_return co_await click(params);
-    }
-    if (name == QLatin1String("drag")) {
-        co_return co_await drag(params);
-    }
-    if (name == QLatin1String("scroll")) {
-        co_return co_await scroll(params);
-    }
-    if (name == QLatin1String("hover")) {
-        co_return co_await hover(params);
-    }
-    if (name == QLatin1String("type_text")) {
-        co_return co_await typeText(params);
-    }
-    if (name == QLatin1String("press_keys")) {
-        co_return co_await pressKeys(params);
-    }
-    co_return UIActionResult::failure(QStringLiteral("UNSUPPORTED"), QString());
-}
-
 std::optional<QPointF> UIInputActions::point(const QJsonObject& params, const QString& elementKey,
                                              const QString& atKey)
 {

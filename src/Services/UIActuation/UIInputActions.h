@@ -29,20 +29,18 @@ public:
                    UIAppFront& front, UIActionTiming timing, const UIActionStops* stops = nullptr,
                    QObject* parent = nullptr);
 
-    // The actions of this kind, in the order they are advertised. The keys of type_text and
-    // press_keys go to the observed application only: it is brought to the front first and must
-    // still be there before every chunk of the text, every combination and the Return; when it is
-    // not, or the action was stopped, nothing more is typed or pressed.
-    static const QStringList& names();
-    QCoro::Task<UIActionResult> run(QString name, QJsonObject params);
-
-private:
+    // The actions (UIActionTable names them). The keys of type_text and press_keys go to the
+    // observed application only: it is brought to the front first and must still be there before
+    // every chunk of the text, every combination and the Return; when it is not, or the action was
+    // stopped, nothing more is typed or pressed.
     QCoro::Task<UIActionResult> click(QJsonObject params);
     QCoro::Task<UIActionResult> drag(QJsonObject params);
     QCoro::Task<UIActionResult> scroll(QJsonObject params);
     QCoro::Task<UIActionResult> hover(QJsonObject params);
     QCoro::Task<UIActionResult> typeText(QJsonObject params);
     QCoro::Task<UIActionResult> pressKeys(QJsonObject params);
+
+private:
     // Types the text into the application `pid` chunk by chunk, pausing between them without
     // blocking; the failure when it ended early (stopped, the application left the front, the
     // keyboard has no key for a character), else nothing.

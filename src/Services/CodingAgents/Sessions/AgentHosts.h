@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -10,14 +11,20 @@
 class AgentHosts
 {
 public:
+    // One look at the desktop, every part of it from the same reading.
+    struct Look
+    {
+        // The working folder of each running coding agent, with the process of its host application.
+        QHash<QString, qint32> agents;
+        // The desktop applications that run.
+        QSet<qint32> running;
+    };
+
     virtual ~AgentHosts() = default;
-    // The working folder of each running coding agent, with the process of its host application.
-    virtual QHash<QString, qint32> liveAgents() = 0;
+    virtual Look look() = 0;
     // The desktop application a process runs under: its nearest ancestor among the running
     // applications.
     virtual std::optional<qint32> hostApp(qint32 pid) = 0;
-    // Whether a desktop application with this process runs.
-    virtual bool isRunning(qint32 appPid) = 0;
     // The application's name as the desktop shows it.
     virtual std::optional<QString> appName(qint32 appPid) = 0;
     // How good a host the application is: 2 for a terminal or an editor, 0 for the coding agent's

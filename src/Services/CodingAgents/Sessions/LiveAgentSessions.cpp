@@ -140,17 +140,18 @@ std::optional<LiveAgentSessions::Host> LiveAgentSessions::host(const QString& fo
     return inside;
 }
 
-QHash<QString, qint32> LiveAgentSessions::agentMap()
+AgentHosts::Look LiveAgentSessions::look()
 {
-    QHash<QString, qint32> agents = m_hosts.liveAgents();
+    AgentHosts::Look look = m_hosts.look();
     const QString own = m_hooks.ownRoot();
-    agents.removeIf([&own](const auto& entry) { return HookSessionTracker::isOwn(entry.key(), own); });
-    return agents;
+    look.agents.removeIf([&own](const auto& entry) { return HookSessionTracker::isOwn(entry.key(), own); });
+    return look;
 }
 
 QList<LiveAgentSession> LiveAgentSessions::current()
 {
-    const QHash<QString, qint32> agents = agentMap();
+    const AgentHosts::Look desktop = look();
+    const QHash<QString, qint32>& agents = desktop.agents;
     const QString own = m_hooks.ownRoot();
     const QList<AgentSession> logSessions = m_logs ? m_logs->recentSessions() : QList<AgentSession>{};
     QList<LiveAgentSession> result;
@@ -168,7 +169,7 @@ QList<LiveAgentSession> LiveAgentSessions::current()
         }
         const std::optional<Host> found = host(*record->cwd, agents);
         std::optional<qint32> pid;
-        if (record->hostPID && m_hosts.isRunning(*record->hostPID)) {
+        if (record->hostPID && desktop.running.contains(*record->hostPID)) {
             pid = record->hostPID;
         } else if (found) {
             pid = found->pid;
@@ -200,7 +201,7 @@ QList<LiveAgentSession> LiveAgentSessions::current()
         session.agent = record->agent;
         session.project = ContextText::lastPathComponent(folder);
         session.cwd = folder;
-        session.hostPid = m_hosts.isRunning(*pid) ? pid : std::nullopt;
+        session.hostPid = desktop.running.contains(*pid) ? pid : std::nullopt;
         session.activity = activityOf(*record);
         session.attention = record->attention;
         session.last = record->lastText ? record->lastText : (log ? log->lastTurnText : std::nullopt);
@@ -231,7 +232,7 @@ QList<LiveAgentSession> LiveAgentSessions::current()
         session.agent = QStringLiteral("claude");
         session.project = ContextText::lastPathComponent(found->cwd);
         session.cwd = found->cwd;
-        session.hostPid = m_hosts.isRunning(found->pid) ? std::optional(found->pid) : std::nullopt;
+        session.hostPid = desktop.running.contains(found->pid) ? std::optional(found->pid) : std::nullopt;
         session.activity = activityOf(log);
         session.attention = log.waitingForUser ? std::optional(QStringLiteral("ждёт ответа")) : std::nullopt;
         session.last = log.lastTurnText;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Services/CodingAgents/Sessions/AgentHosts.h"
 #include "Services/CodingAgents/Sessions/HookSessionTracker.h"
 #include "Services/CodingAgents/TerminalTool/LiveAgentSession.h"
 
@@ -13,7 +14,6 @@
 #include <functional>
 #include <optional>
 
-class AgentHosts;
 class AgentLogSessions;
 struct AgentSession;
 
@@ -59,8 +59,9 @@ public:
     void follow(bool on);
     bool isFollowed() const { return m_refresh.isActive(); }
 
-    // Looked up afresh (the process table read once) and published: hook sessions first (newest
-    // event first), then the log sessions (newest first).
+    // Looked up afresh (one look at the desktop: the process table and the window list each read
+    // once) and published: hook sessions first (newest event first), then the log sessions (newest
+    // first).
     QList<LiveAgentSession> current();
     const QList<LiveAgentSession>& sessions() const { return m_published; }
     // Whether the most recently updated of the published sessions is on a turn.
@@ -78,7 +79,8 @@ signals:
     void sessionsChanged();
 
 private:
-    QHash<QString, qint32> agentMap();
+    // The desktop as one look finds it, the agents in the application's own folder left out.
+    AgentHosts::Look look();
     void changed();
 
     AgentHosts& m_hosts;

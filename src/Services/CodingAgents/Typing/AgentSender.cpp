@@ -50,7 +50,11 @@ std::optional<qint32> AgentSender::hostOfProcess(qint32 pid)
 
 QHash<QString, qint32> AgentSender::liveAgents()
 {
-    const QHash<qint32, QString> apps = applications();
+    return liveAgents(applications());
+}
+
+QHash<QString, qint32> AgentSender::liveAgents(const QHash<qint32, QString>& apps)
+{
     const QList<qint32> pids = apps.keys();
     const QSet<qint32> appPids(pids.cbegin(), pids.cend());
     return ProcessScanner(m_platform.processes)

@@ -90,6 +90,8 @@ public:
     // Working folder of each live coding agent (exactly as the process table reports it), with
     // the process of the application that hosts it. Every call reads the process table anew.
     QHash<QString, qint32> liveAgents();
+    // The same among these applications (as applications() gave them).
+    QHash<QString, qint32> liveAgents(const QHash<qint32, QString>& applications);
     // The host of the agent working in `cwd` (compared as written: no slash, case or link is
     // smoothed over); without a folder, the host of any one live agent.
     std::optional<HostApp> hostApp(const std::optional<QString>& cwd);

@@ -8,19 +8,16 @@ DesktopAgentHosts::DesktopAgentHosts(AgentSender& sender, const DesktopEntryInde
     : m_sender(sender), m_entries(entries)
 {}
 
-QHash<QString, qint32> DesktopAgentHosts::liveAgents()
+AgentHosts::Look DesktopAgentHosts::look()
 {
-    return m_sender.liveAgents();
+    const QHash<qint32, QString> apps = m_sender.applications();
+    const QList<qint32> pids = apps.keys();
+    return Look{m_sender.liveAgents(apps), QSet<qint32>(pids.cbegin(), pids.cend())};
 }
 
 std::optional<qint32> DesktopAgentHosts::hostApp(qint32 pid)
 {
     return m_sender.hostOfProcess(pid);
-}
-
-bool DesktopAgentHosts::isRunning(qint32 appPid)
-{
-    return m_sender.applications().contains(appPid);
 }
 
 std::optional<QString> DesktopAgentHosts::appName(qint32 appPid)

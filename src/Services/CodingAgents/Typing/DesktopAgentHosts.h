@@ -13,9 +13,8 @@ class DesktopAgentHosts : public AgentHosts
 public:
     DesktopAgentHosts(AgentSender& sender, const DesktopEntryIndex& entries);
 
-    QHash<QString, qint32> liveAgents() override;
+    Look look() override;
     std::optional<qint32> hostApp(qint32 pid) override;
-    bool isRunning(qint32 appPid) override;
     std::optional<QString> appName(qint32 appPid) override;
     int priority(qint32 appPid) override;
 
