@@ -30,12 +30,13 @@ class VirtualKeyboard;
 // for the paste and the copy shortcut, and for the UI actuator's keys by the layout of the keymap the
 // compositor gives (without it, they stay XTEST's, for XWayland windows alone). Once the compositor's
 // keyboard closes, XTEST takes over for XWayland windows. The copy shortcut goes only to an application in
-// front the tracker `front` knows and that is no terminal. A refusal, or a portal that fails or goes, reaches
-// the probe, so the permission rows say it; so does a compositor's keyboard refused or closed, or a
-// uinput device that cannot be made, and typingRoute() then names XTEST's road, which the paste takes. The
-// process in front is the one `front` names (native Wayland windows included), else the X server's. Where the
-// desktop reads the keys together with the modifier keys the user holds (the portal's keyboard, uinput),
-// `userKeys` (the push-to-talk key's source) tells which are held, so the keys wait until they are up.
+// front the tracker `front` knows and that is no terminal. A road refused or lost reaches the probe (the
+// portal's keyboard refused, its portal failed or gone, its session closed by the desktop; the
+// compositor's keyboard refused or closed; a uinput device that cannot be made), and typingRoute() then
+// names XTEST's road, which the paste takes, so the permission rows say it. The process in front is the
+// one `front` names (native Wayland windows included), else the X server's. Where the desktop reads the
+// keys together with the modifier keys the user holds (the portal's keyboard, uinput), `userKeys` (the
+// push-to-talk key's source) tells which are held, so the keys wait until they are up.
 class SessionInput
 {
 public:

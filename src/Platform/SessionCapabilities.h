@@ -50,7 +50,8 @@ struct SessionCapabilities
     uint globalShortcutsPortal = 0;
     uint remoteDesktopPortal = 0;
     uint screenCastPortal = 0;
-    // The portal's remote desktop keyboard was refused, or the portal failed or went, after the start.
+    // The portal's remote desktop keyboard was refused, the portal failed or went, or the desktop
+    // closed its session, after the start.
     bool remoteDesktopDeclined = false;
     // The portal's global shortcuts were refused, or the portal failed or went, after the start.
     bool globalShortcutsDeclined = false;
@@ -87,13 +88,13 @@ struct SessionCapabilities
     }
 
     // The first a Wayland session offers of the portal's remote desktop keyboard, the compositor's
-    // virtual keyboard and the uinput one, else XTEST (under Wayland into XWayland windows only);
-    // none once the portal's road was declined. A compositor's keyboard that was refused or lost,
-    // or a uinput device that could not be made, leaves the keys to XTEST: its road is named then.
+    // virtual keyboard and the uinput one, else XTEST (under Wayland into XWayland windows only).
+    // A portal's or compositor's keyboard that was refused or lost, or a uinput device that could
+    // not be made, leaves the keys to XTEST: its road is named then (none without an X server).
     TypingRoute typingRoute() const
     {
         if (isWayland() && remoteDesktopPortal > 0) {
-            return remoteDesktopDeclined ? TypingRoute::None : TypingRoute::RemoteDesktopPortal;
+            return remoteDesktopDeclined ? xTestRoute() : TypingRoute::RemoteDesktopPortal;
         }
         if (isWayland() && virtualKeyboardProtocol) {
             return virtualKeyboardLost ? xTestRoute() : TypingRoute::VirtualKeyboardProtocol;

@@ -123,9 +123,12 @@ TEST_F(PermissionsViewTest, TheInputRowSaysWhichWayTextReachesNativeWaylandWindo
         bool granted;
         QString description;
         bool lost = false;
+        bool declined = false;
     } cases[] = {
         {"the portal", 1, true, true, true,
          key + QStringLiteral(". Ввод текста через портал рабочего стола")},
+        {"the portal's keyboard refused or lost", 1, true, true, true,
+         key + QStringLiteral(". Вставка текста только в окна XWayland"), false, true},
         {"the compositor", 0, true, true, true,
          key + QStringLiteral(". Ввод текста через виртуальную клавиатуру композитора")},
         {"uinput", 0, false, true, true,
@@ -144,6 +147,7 @@ TEST_F(PermissionsViewTest, TheInputRowSaysWhichWayTextReachesNativeWaylandWindo
         m_session.capabilities.remoteDesktopPortal = c.remoteDesktop;
         m_session.capabilities.virtualKeyboardProtocol = c.protocol;
         m_session.capabilities.virtualKeyboardLost = c.lost;
+        m_session.capabilities.remoteDesktopDeclined = c.declined;
         m_session.capabilities.uinputWritable = c.uinput;
         refreshChecked();
         EXPECT_EQ(m_view.inputRow()->isGranted(), c.granted);

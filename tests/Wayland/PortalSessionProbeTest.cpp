@@ -244,10 +244,13 @@ TEST(SessionCapabilitiesTest, TheTypingRouteTakesThePortalThenTheCompositorThenU
         bool uinput;
         Typing route;
         bool declined = false;
+        bool xWayland = true;
     } cases[] = {
         {"x11", Type::X11, 1, true, true, Typing::X11},
         {"all three", Type::Wayland, 1, true, true, Typing::RemoteDesktopPortal},
-        {"the portal refused", Type::Wayland, 1, true, true, Typing::None, true},
+        {"the portal refused or lost: XWayland's windows", Type::Wayland, 1, true, true, Typing::X11, true},
+        {"the portal refused or lost without XWayland", Type::Wayland, 1, true, true, Typing::None, true,
+         false},
         {"the compositor and uinput", Type::Wayland, 0, true, true, Typing::VirtualKeyboardProtocol},
         {"the compositor's keyboard lost: XWayland's windows", Type::Wayland, 0, true, true, Typing::X11,
          true},
@@ -262,6 +265,7 @@ TEST(SessionCapabilitiesTest, TheTypingRouteTakesThePortalThenTheCompositorThenU
         capabilities.uinputWritable = c.uinput;
         capabilities.remoteDesktopDeclined = c.declined;
         capabilities.virtualKeyboardLost = c.declined;
+        capabilities.x11Display = c.xWayland;
         EXPECT_EQ(capabilities.typingRoute(), c.route) << c.name;
     }
 }

@@ -14,6 +14,7 @@
 #include "Services/Paste/KeystrokePasteCommandInvoker.h"
 
 #include <QDBusConnection>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -292,6 +293,28 @@ TEST_F(RemoteDesktopKeyboardTest, ARefusalOrAPortalThatGoesSendsNothingAndSaysSo
     gone.postPaste();
     poster.postPaste();
     ASSERT_TRUE(portal->reappear());
+    // Keys sent before this call would have reached the portal before its answer.
+    EXPECT_EQ(PortalSessionProbe::portalVersion(QDBusConnection::sessionBus(),
+                                                QStringLiteral("org.freedesktop.portal.RemoteDesktop")),
+              2u);
+    EXPECT_TRUE(portal->keys().isEmpty());
+}
+
+// The desktop may end the session later (the user stops the sharing, the compositor closes it): the
+// keyboard says so, and the paste goes to XWayland's windows instead of a session that takes no key.
+TEST_F(RemoteDesktopKeyboardTest, ASessionTheDesktopClosesEndsTheKeyboard)
+{
+    const auto keyboard = startedKeyboard();
+    QSignalSpy changed(keyboard.get(), &RemoteDesktopKeyboard::stateChanged);
+    portal->closeSession();
+    ASSERT_TRUE(reaches(*keyboard, RemoteState::Unavailable));
+    EXPECT_EQ(changed.size(), 1);
+    RemoteDesktopVirtualKeyboard keys(*keyboard);
+    auto xWayland = std::make_unique<FakePasteKeystrokePoster>();
+    const FakePasteKeystrokePoster& xWaylandPoster = *xWayland;
+    VirtualKeyboardPasteKeystrokePoster poster(keys, nullptr, std::move(xWayland));
+    poster.postPaste();
+    EXPECT_EQ(xWaylandPoster.pastes, 1);
     // Keys sent before this call would have reached the portal before its answer.
     EXPECT_EQ(PortalSessionProbe::portalVersion(QDBusConnection::sessionBus(),
                                                 QStringLiteral("org.freedesktop.portal.RemoteDesktop")),

@@ -39,10 +39,12 @@ TEST(SessionInputNoteTest, SaysWhatKeepsTheKeyOrThePasteAndWhatTheUserCanDo)
         {"wayland without XWayland", Type::Wayland, false, 1, false, false,
          QStringLiteral("Вставка текста в другие приложения требует XWayland")},
         {"wayland without XWayland, remote desktop", Type::Wayland, false, 1, false, false, {}, 1},
-        {"wayland, remote desktop refused", Type::Wayland, true, 1, false, false,
+        {"wayland without XWayland, remote desktop refused", Type::Wayland, false, 1, false, false,
          QStringLiteral("Рабочий стол не разрешил вставку текста в другие приложения: разрешите её, когда он "
                         "спросит при следующем запуске"),
          1, true},
+        // XTEST pastes into XWayland's windows, and the permission row says so.
+        {"wayland, remote desktop refused", Type::Wayland, true, 1, false, false, {}, 1, true},
         // The application binds them itself: nothing keeps the key.
         {"wayland, shortcuts not bound yet", Type::Wayland, true, 1, false, false, {}, 0, false, true},
         {"wayland without XWayland, the compositor's keyboard",

@@ -179,6 +179,18 @@ enum class CompositorKeyboard
     Lost,
 };
 
+// What the desktop answers the application's request for the portal's remote desktop keyboard.
+enum class PortalKeyboard
+{
+    Granted,
+    // The user declines the desktop's dialog.
+    Refused,
+    // The portal cannot make the session.
+    Failed,
+    // Granted, then the desktop closes the session before the paste.
+    Lost,
+};
+
 struct TypingSession
 {
     const char* name;
@@ -192,6 +204,7 @@ struct TypingSession
     bool xwayland;
     SessionCapabilities::TypingRoute route;
     CompositorKeyboard compositorKeyboard = CompositorKeyboard::Made;
+    PortalKeyboard portalKeyboard = PortalKeyboard::Granted;
 };
 
 // Whatever the session offers, typingRoute() names the road the paste chord really takes: the one
@@ -207,6 +220,12 @@ TEST(SessionInputRoadTest, TypingRouteNamesTheRoadThePasteChordTook)
     using Route = SessionCapabilities::TypingRoute;
     const TypingSession sessions[] = {
         {"portal", true, false, false, false, true, Route::RemoteDesktopPortal},
+        {"portal keyboard refused", true, false, false, false, true, Route::X11, CompositorKeyboard::Made,
+         PortalKeyboard::Refused},
+        {"portal session failed", true, false, false, false, true, Route::X11, CompositorKeyboard::Made,
+         PortalKeyboard::Failed},
+        {"portal keyboard lost", true, false, false, false, true, Route::X11, CompositorKeyboard::Made,
+         PortalKeyboard::Lost},
         {"compositor keyboard", false, true, true, true, true, Route::VirtualKeyboardProtocol},
         {"compositor keyboard refused", false, true, true, true, true, Route::X11,
          CompositorKeyboard::Refused},
@@ -234,6 +253,12 @@ TEST(SessionInputRoadTest, TypingRouteNamesTheRoadThePasteChordTook)
         FakeDesktopPortal portal(session.remoteDesktopPortal ? QHash<QString, uint>{{kRemoteDesktop, 2}}
                                                              : QHash<QString, uint>{});
         ASSERT_TRUE(portal.isRegistered()) << "another desktop portal holds the name on this bus";
+        if (session.portalKeyboard == PortalKeyboard::Refused) {
+            portal.answer(QStringLiteral("Start"), 1);
+        }
+        if (session.portalKeyboard == PortalKeyboard::Failed) {
+            portal.answer(QStringLiteral("CreateSession"), 2);
+        }
         std::optional<SeatOnlyCompositor> compositor;
         if (session.virtualKeyboardProtocol) {
             compositor.emplace(std::nullopt, SeatOnlyCompositor::VirtualKeyboards::Refused);
@@ -289,13 +314,31 @@ TEST(SessionInputRoadTest, TypingRouteNamesTheRoadThePasteChordTook)
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kSessionInputWaitMs));
         input.startAfterFirstWindow(window);
-        if (session.remoteDesktopPortal) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return portal.sessions().size() == 1; }, kSessionInputWaitMs));
+        const bool portalStarts =
+            session.remoteDesktopPortal && (session.portalKeyboard == PortalKeyboard::Granted ||
+                                            session.portalKeyboard == PortalKeyboard::Lost);
+        if (portalStarts) {
+            // The restore token is kept as the keyboard starts.
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return defaults.contains(QLatin1String(RemoteDesktopKeyboard::kRestoreTokenKey)); },
+                kSessionInputWaitMs));
+        }
+        if (session.portalKeyboard == PortalKeyboard::Lost) {
+            portal.closeSession();
+        }
+        if (session.remoteDesktopPortal && session.portalKeyboard != PortalKeyboard::Granted) {
+            // The application hears of the refusal or the end through the portal's answer or signal.
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return probe.probe().remoteDesktopDeclined; }, kSessionInputWaitMs));
         }
 
         paste->postPaste();
-        if (session.remoteDesktopPortal) {
+        if (session.remoteDesktopPortal && session.portalKeyboard == PortalKeyboard::Granted) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return portal.keys().size() >= 4; }, kSessionInputWaitMs));
+        }
+        if (session.remoteDesktopPortal) {
+            // A key sent to the portal before this call has been handled once it answers.
+            ASSERT_GT(PortalSessionProbe::portalVersion(QDBusConnection::sessionBus(), kRemoteDesktop), 0u);
         }
         QList<Road> took;
         if (portal.keys() == portalChord) {

@@ -14,6 +14,7 @@ KESTRO_LOGGING_CATEGORY(lcRemoteDesktop, "RemoteDesktop")
 namespace {
 
 const QString kRemoteDesktop = QStringLiteral("org.freedesktop.portal.RemoteDesktop");
+const QString kSession = QStringLiteral("org.freedesktop.portal.Session");
 // The device types of SelectDevices: the keyboard alone.
 constexpr uint kKeyboardDevice = 1;
 // Kept until the user revokes it.
@@ -75,7 +76,7 @@ void RemoteDesktopKeyboard::start(const QString& parentWindow)
                                          declined(response, results, "a session");
                                          return;
                                      }
-                                     m_session = PortalRequest::sessionHandle(results);
+                                     followSession(PortalRequest::sessionHandle(results));
                                      selectDevices();
                                  });
 }
@@ -125,7 +126,7 @@ void RemoteDesktopKeyboard::declined(uint response, const QVariantMap& results, 
 {
     qCWarning(lcRemoteDesktop) << "The desktop did not grant" << step << "(response" << response << ")"
                                << results.value(QStringLiteral("error")).toString();
-    m_session.clear();
+    forgetSession();
     setState(response == PortalRequest::kCancelled ? State::Refused : State::Unavailable);
 }
 
@@ -136,8 +137,33 @@ void RemoteDesktopKeyboard::portalGone()
     }
     qCWarning(lcRemoteDesktop) << "The desktop portal left the session bus";
     delete m_requests;
-    m_session.clear();
+    forgetSession();
     setState(State::Unavailable);
+}
+
+void RemoteDesktopKeyboard::sessionClosed()
+{
+    qCWarning(lcRemoteDesktop) << "The desktop closed the remote desktop session";
+    delete m_requests;
+    forgetSession();
+    setState(State::Unavailable);
+}
+
+void RemoteDesktopKeyboard::followSession(const QString& session)
+{
+    m_session = session;
+    m_bus.connect(QLatin1String(PortalRequest::kService), m_session, kSession, QStringLiteral("Closed"), this,
+                  SLOT(sessionClosed()));
+}
+
+void RemoteDesktopKeyboard::forgetSession()
+{
+    if (m_session.isEmpty()) {
+        return;
+    }
+    m_bus.disconnect(QLatin1String(PortalRequest::kService), m_session, kSession, QStringLiteral("Closed"),
+                     this, SLOT(sessionClosed()));
+    m_session.clear();
 }
 
 void RemoteDesktopKeyboard::keycode(quint16 keyCode, bool pressed)

@@ -20,8 +20,8 @@ class UserDefaults;
 // text, whatever the keyboard layout). The portal handles every call on a thread of its own, so two
 // keys in flight could reach the desktop in either order (a release overtaken by its press leaves
 // the key down, and the desktop repeats it): each key is sent once the portal has answered the one
-// before. A refusal, a portal that is missing or goes away end the session and are reported through
-// state(). Main thread.
+// before. A refusal, a portal that is missing or goes away, or a session the desktop closes end the
+// session and are reported through state(). Main thread.
 class RemoteDesktopKeyboard : public QObject
 {
     Q_OBJECT
@@ -58,12 +58,19 @@ public:
 Q_SIGNALS:
     void stateChanged(RemoteDesktopKeyboard::State state);
 
+private Q_SLOTS:
+    // The desktop ended the session (its Closed signal).
+    void sessionClosed();
+
 private:
     void setState(State state);
     void selectDevices();
     void startSession();
     void declined(uint response, const QVariantMap& results, const char* step);
     void portalGone();
+    // Follows the session's Closed signal; forgetSession() stops following it.
+    void followSession(const QString& session);
+    void forgetSession();
     void notify(const char* method, qint32 key, bool pressed);
     void sendNextKey();
 

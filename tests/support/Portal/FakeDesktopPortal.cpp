@@ -201,7 +201,7 @@ QString FakeDesktopPortal::currentSession() const
 {
     QMutexLocker lock(&m_mutex);
     for (auto session = m_sessions.crbegin(); session != m_sessions.crend(); ++session) {
-        if (!m_closed.contains(*session)) {
+        if (!m_closed.contains(*session) && !m_ended.contains(*session)) {
             return *session;
         }
     }
@@ -213,6 +213,10 @@ void FakeDesktopPortal::closeSession()
     const QString session = currentSession();
     if (session.isEmpty()) {
         return;
+    }
+    {
+        QMutexLocker lock(&m_mutex);
+        m_ended.append(session);
     }
     m_connection.send(QDBusMessage::createSignal(session, kSession, QStringLiteral("Closed"))
                       << QVariantMap());
@@ -497,7 +501,14 @@ bool FakeDesktopPortal::handleRemoteDesktop(const QDBusMessage& message)
         const QList<QVariant> arguments = message.arguments();
         {
             QMutexLocker lock(&m_mutex);
-            const bool started = m_sessions.contains(arguments.value(0).value<QDBusObjectPath>().path());
+            const QString session = arguments.value(0).value<QDBusObjectPath>().path();
+            if (m_ended.contains(session)) {
+                lock.unlock();
+                m_connection.send(
+                    message.createErrorReply(QDBusError::AccessDenied, QStringLiteral("Invalid session")));
+                return true;
+            }
+            const bool started = m_sessions.contains(session);
             if (started) {
                 m_keys.append({member == QLatin1String("NotifyKeyboardKeycode") ? QStringLiteral("keycode")
                                                                                 : QStringLiteral("keysym"),

@@ -47,9 +47,10 @@ public:
     // Every session made (a remote desktop's once started), in turn, and those the client closed.
     QStringList sessions() const;
     QStringList closedSessions() const;
-    // The newest session the client has not closed; empty without one.
+    // The newest session neither the client nor the desktop has closed; empty without one.
     QString currentSession() const;
-    // The desktop ends the current session: its Closed signal.
+    // The desktop ends the current session: its Closed signal. Keys sent to it later are refused
+    // ("Invalid session"), as the portal refuses them for a session it no longer knows.
     void closeSession();
 
     // GlobalShortcuts: what BindShortcuts asked for, each call in turn.
@@ -169,6 +170,8 @@ private:
     QHash<QString, QString> m_applications;
     QStringList m_sessions;
     QStringList m_closed;
+    // The sessions the desktop closed.
+    QStringList m_ended;
     QList<QVariantMap> m_selectDevices;
     QList<Key> m_keys;
     bool m_holdsKeyAnswers = false;
