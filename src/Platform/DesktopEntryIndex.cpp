@@ -41,35 +41,43 @@ std::optional<DesktopEntryIndex::Entry> readEntry(const QString& path, const QSt
 std::optional<DesktopEntryIndex::Entry> DesktopEntryIndex::parseEntry(const QByteArray& text,
                                                                       const QString& id)
 {
+    // Lines are read as bytes and only the values kept become text: an entry holds its name in
+    // dozens of languages, and the index reads every installed entry.
     DesktopEntryIndex::Entry entry{id, {}, {}, {}};
     bool inMainGroup = false;
     bool hidden = false;
-    const QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
-    for (const QString& raw : lines) {
-        const QString line = raw.trimmed();
-        if (line.startsWith(QLatin1Char('['))) {
-            inMainGroup = line == QLatin1String("[Desktop Entry]");
+    const auto valueOf = [](QByteArrayView line, qsizetype equals) {
+        return QString::fromUtf8(line.sliced(equals + 1)).trimmed();
+    };
+    for (qsizetype start = 0; start <= text.size();) {
+        qsizetype end = text.indexOf('\n', start);
+        if (end < 0) {
+            end = text.size();
+        }
+        const QByteArrayView line = QByteArrayView(text).sliced(start, end - start).trimmed();
+        start = end + 1;
+        if (line.startsWith('[')) {
+            inMainGroup = line == "[Desktop Entry]";
             continue;
         }
-        if (!inMainGroup || line.startsWith(QLatin1Char('#'))) {
+        if (!inMainGroup || line.startsWith('#')) {
             continue;
         }
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        const qsizetype equals = line.indexOf('=');
         if (equals <= 0) {
             continue;
         }
-        const QString key = line.left(equals).trimmed();
-        const QString value = line.mid(equals + 1).trimmed();
-        if (key == QLatin1String("Name")) {
-            entry.name = value;
-        } else if (key == QLatin1String("StartupWMClass")) {
-            entry.startupWmClass = value;
-        } else if (key == QLatin1String("Exec")) {
-            entry.program = programOf(value);
-        } else if (key == QLatin1String("Icon")) {
-            entry.icon = value;
-        } else if (key == QLatin1String("Hidden")) {
-            hidden = value == QLatin1String("true");
+        const QByteArrayView key = line.first(equals).trimmed();
+        if (key == "Name") {
+            entry.name = valueOf(line, equals);
+        } else if (key == "StartupWMClass") {
+            entry.startupWmClass = valueOf(line, equals);
+        } else if (key == "Exec") {
+            entry.program = programOf(valueOf(line, equals));
+        } else if (key == "Icon") {
+            entry.icon = valueOf(line, equals);
+        } else if (key == "Hidden") {
+            hidden = valueOf(line, equals) == QLatin1String("true");
         }
     }
     if (hidden) {

@@ -42,6 +42,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -321,6 +323,47 @@ TEST(DSControls, NumericLabelsKeepTheInterfaceFaceAndAnEvenWidth)
         wide.setTextStyle(style, true);
         EXPECT_EQ(QFontInfo(narrow.textFont()).family(), QStringLiteral("Inter"));
         EXPECT_EQ(narrow.sizeHint().width(), wide.sizeHint().width()) << int(style);
+    }
+}
+
+// A label measured, then changed, answers the sizes of its new text and look: the same as a label
+// made with them, at every width it is asked.
+TEST(DSControls, LabelsMeasureTheirTextAnewAfterEveryChange)
+{
+    const QString first = QStringLiteral("Диктовка и голосовой помощник");
+    const QString second =
+        QStringLiteral("Говорите — текст появится там, где стоит курсор, в любом приложении");
+    struct Change
+    {
+        const char* name;
+        std::function<void(DSLabel&)> apply;
+        bool evenFigures = false;
+    };
+    const std::vector<Change> changes = {
+        {"text", [&](DSLabel& label) { label.setText(second); }},
+        {"style", [](DSLabel& label) { label.setTextStyle(DSTextStyle::h1); }},
+        {"explicit font", [](DSLabel& label) { label.setExplicitFont(KSFont::ksSystem(22, QFont::Bold)); }},
+        {"line spacing", [](DSLabel& label) { label.setExtraLineSpacing(9); }},
+        {"even figures", [](DSLabel& label) { label.setEvenFigures(true); }, true},
+    };
+    for (const auto& [name, change, evenFigures] : changes) {
+        DSLabel measured(first + QStringLiteral(" 1 111 4 890"));
+        measured.setWrapping(true);
+        measured.sizeHint();
+        for (const int width : {80, 160, 400}) {
+            measured.heightForWidth(width);
+        }
+        change(measured);
+
+        DSLabel fresh(measured.text());
+        fresh.setWrapping(true);
+        fresh.setExplicitFont(measured.textFont());
+        fresh.setExtraLineSpacing(measured.extraLineSpacing());
+        fresh.setEvenFigures(evenFigures);
+        EXPECT_EQ(measured.sizeHint(), fresh.sizeHint()) << name;
+        for (const int width : {80, 160, 400}) {
+            EXPECT_EQ(measured.heightForWidth(width), fresh.heightForWidth(width)) << name << " at " << width;
+        }
     }
 }
 

@@ -71,6 +71,22 @@ TEST_F(LocalStoreTest, KeepsRowsInTheFileAcrossReopening)
     EXPECT_EQ(sorted(VoiceCommandCache(reopened).all()), QList<CommandRecord>{command("a", "A")});
 }
 
+// The cache is opened when it is first used, not when it is made: the first write and a later
+// process's first read still find it.
+TEST_F(LocalStoreTest, OpensItsFileAtItsFirstUse)
+{
+    {
+        LocalStore store(path());
+        EXPECT_FALSE(QFileInfo::exists(path()));
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(path()).absolutePath()));
+        VoiceCommandCache(store).replaceCachedCommands({command(QStringLiteral("a"), QStringLiteral("A"))});
+        EXPECT_TRUE(QFileInfo::exists(path()));
+    }
+    LocalStore reopened(path());
+    EXPECT_EQ(sorted(VoiceCommandCache(reopened).all()), QList<CommandRecord>{command("a", "A")});
+    EXPECT_FALSE(reopened.isInMemory());
+}
+
 TEST_F(LocalStoreTest, FallsBackToMemoryAndLeavesAnUnreadableFileInPlace)
 {
     ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("Kestro"))));

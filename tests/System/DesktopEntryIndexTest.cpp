@@ -108,4 +108,39 @@ TEST_F(DesktopEntryIndexTest, FindsTheEntryByTheProgramTheProcessRuns)
     EXPECT_EQ(entry->id, QStringLiteral("self"));
 }
 
+// The entry's own lines, as installed entries write them: localized names, other groups, comments,
+// spaces around the key and the value, Windows line ends, a last line without its end, UTF-8.
+TEST(DesktopEntryParse, ReadsTheMainGroupsKeysAsWritten)
+{
+    struct Case
+    {
+        const char* text;
+        const char* name;
+        const char* program;
+        const char* icon;
+        const char* windowClass;
+    };
+    const Case cases[] = {
+        {"[Desktop Entry]\nName[ru]=Редактор\nName=Editor\nName[de]=Bearbeiter\nExec=editor %F\n", "Editor",
+         "editor", "", ""},
+        {"[Desktop Entry]\r\nName=Files\r\nIcon=folder\r\nExec=/usr/bin/files\r\n", "Files", "files",
+         "folder", ""},
+        {"# a comment\n[Desktop Entry]\n  Name  =  Terminal  \n#Name=Commented\nStartupWMClass = "
+         "Term\nExec=term",
+         "Terminal", "term", "", "Term"},
+        {"[Desktop Entry]\nName=Калькулятор\nExec=env A=1 calc\n[Desktop Action x]\nName=Other\nIcon=other\n",
+         "Калькулятор", "calc", "", ""},
+        {"Name=Outside\n[Desktop Entry]\nExec=no-name\n", "", "no-name", "", ""},
+    };
+    for (const Case& c : cases) {
+        const auto entry = DesktopEntryIndex::parseEntry(QByteArray(c.text), QStringLiteral("id"));
+        ASSERT_TRUE(entry.has_value()) << c.text;
+        EXPECT_EQ(entry->name, QString::fromUtf8(c.name)) << c.text;
+        EXPECT_EQ(entry->program, QString::fromUtf8(c.program)) << c.text;
+        EXPECT_EQ(entry->icon, QString::fromUtf8(c.icon)) << c.text;
+        EXPECT_EQ(entry->startupWmClass, QString::fromUtf8(c.windowClass)) << c.text;
+    }
+    EXPECT_FALSE(DesktopEntryIndex::parseEntry("[Desktop Entry]\r\nName=Gone\r\nHidden = true\r\n", {}));
+}
+
 } // namespace

@@ -174,6 +174,19 @@ TEST_F(UsageServiceTest, CachedFiguresShowAtOnceAndSurviveALoadThatFailsComplete
     EXPECT_EQ(snapshotWrites(), 0);
 }
 
+// The cached figures are read when they are first asked for, not when the service is made (a
+// start that shows none leaves the cache alone): figures the cache holds by then are the ones shown.
+TEST_F(UsageServiceTest, ReadsTheCachedFiguresWhenFirstAskedFor)
+{
+    auto usage = service();
+    UsageSnapshotCache(*m_store).save(UsageSummary{42, 900, 5});
+
+    ASSERT_TRUE(usage->usage().has_value());
+    EXPECT_EQ(usage->usage()->words_used, 42);
+    EXPECT_EQ(usage->usage()->words_limit, 900);
+    EXPECT_EQ(usage->usage()->days_until_reset, 5);
+}
+
 TEST_F(UsageServiceTest, AnAbsentDaysUntilResetKeepsTheStoredOne)
 {
     UsageSnapshotCache(*m_store).save(UsageSummary{1, 100, 12});

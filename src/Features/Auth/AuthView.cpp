@@ -61,6 +61,15 @@ QVBoxLayout* stack(QWidget* owner)
     return layout;
 }
 
+// Shows or hides a part of the screen only where that changes what is shown: showing a part that is
+// not hidden lays it out at once, at whatever size it has before the screen is on screen.
+void setShown(QWidget* part, bool shown)
+{
+    if (part->isHidden() == shown) {
+        part->setVisible(shown);
+    }
+}
+
 QHBoxLayout* row(int spacing)
 {
     auto* layout = new QHBoxLayout;
@@ -248,15 +257,15 @@ void AuthView::render()
     const std::optional<QString> error = m_viewModel.authError();
     m_idleError->setText(error.value_or(QString()));
     m_waitingError->setText(error.value_or(QString()));
-    m_idleErrorLine->setVisible(error.has_value());
-    m_waitingErrorLine->setVisible(error.has_value());
+    setShown(m_idleErrorLine, error.has_value());
+    setShown(m_waitingErrorLine, error.has_value());
     m_manualAddress->setAddress(m_viewModel.manualSignInURL().value_or(QUrl()));
     m_waitingManualAddress->setAddress(m_viewModel.manualSignInURL().value_or(QUrl()));
     // An error line above already tells the user to open the address by hand.
     m_manualAddress->setHintShown(!error.has_value());
     m_waitingManualAddress->setHintShown(!error.has_value());
 
-    m_banner->setVisible(m_viewModel.isOffline());
+    setShown(m_banner, m_viewModel.isOffline());
     placeBanner();
     // The main button is the idle block's default again as soon as it can act.
     if (!wasEnabled) {
@@ -297,8 +306,8 @@ void AuthView::finishFade()
     if (m_fade->isRunning()) {
         return;
     }
-    m_idle->setVisible(!m_showsWaiting);
-    m_waiting->setVisible(m_showsWaiting);
+    setShown(m_idle, !m_showsWaiting);
+    setShown(m_waiting, m_showsWaiting);
     m_idle->setAttribute(Qt::WA_TransparentForMouseEvents, m_showsWaiting);
     m_waiting->setAttribute(Qt::WA_TransparentForMouseEvents, !m_showsWaiting);
     // Drawing through the effect costs an offscreen pass; a block at full opacity needs none.

@@ -51,13 +51,21 @@ bool isPlainFileOrMissing(const QString& path)
 
 LocalStore::LocalStore(const QString& filePath)
     : m_connectionName(QStringLiteral("kestro-local-store-") +
-                       QUuid::createUuid().toString(QUuid::WithoutBraces))
+                       QUuid::createUuid().toString(QUuid::WithoutBraces)),
+      m_filePath(filePath)
+{}
+
+void LocalStore::openOnFirstUse() const
 {
-    const bool folderReady = AppPaths::ensureFolder(QFileInfo(filePath).absolutePath());
-    if (folderReady && isPlainFileOrMissing(filePath) && open(filePath) && createSchema()) {
+    if (m_opened) {
         return;
     }
-    qCWarning(lcLocalStore) << "LocalStore: cannot open" << filePath << "- keeping the cache in memory";
+    m_opened = true;
+    const bool folderReady = AppPaths::ensureFolder(QFileInfo(m_filePath).absolutePath());
+    if (folderReady && isPlainFileOrMissing(m_filePath) && open(m_filePath) && createSchema()) {
+        return;
+    }
+    qCWarning(lcLocalStore) << "LocalStore: cannot open" << m_filePath << "- keeping the cache in memory";
     close();
     m_inMemory = true;
     if (!open(kMemoryDatabase) || !createSchema()) {
@@ -75,12 +83,19 @@ QString LocalStore::standardFilePath()
     return AppPaths::applicationSupportKestro() + QLatin1Char('/') + QLatin1String(kFileName);
 }
 
+bool LocalStore::isInMemory() const
+{
+    openOnFirstUse();
+    return m_inMemory;
+}
+
 QSqlDatabase LocalStore::database() const
 {
+    openOnFirstUse();
     return QSqlDatabase::database(m_connectionName, false);
 }
 
-bool LocalStore::open(const QString& databaseName)
+bool LocalStore::open(const QString& databaseName) const
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     db.setDatabaseName(databaseName);
@@ -91,11 +106,11 @@ bool LocalStore::open(const QString& databaseName)
     return true;
 }
 
-bool LocalStore::createSchema()
+bool LocalStore::createSchema() const
 {
     // SQLite opens any file lazily; the first statement is where a file that is no database
     // shows up.
-    return transaction([this] {
+    return runTransaction([this] {
         for (const char* statement : kSchema) {
             QSqlQuery query = prepare(QLatin1String(statement));
             if (!exec(query)) {
@@ -106,7 +121,7 @@ bool LocalStore::createSchema()
     });
 }
 
-void LocalStore::close()
+void LocalStore::close() const
 {
     if (!QSqlDatabase::contains(m_connectionName)) {
         return;
@@ -138,7 +153,13 @@ bool LocalStore::exec(QSqlQuery& query) const
 
 bool LocalStore::transaction(const std::function<bool()>& work)
 {
-    QSqlDatabase db = database();
+    openOnFirstUse();
+    return runTransaction(work);
+}
+
+bool LocalStore::runTransaction(const std::function<bool()>& work) const
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (!db.transaction()) {
         qCWarning(lcLocalStore) << "LocalStore: cannot begin a transaction:" << db.lastError().text();
         return false;

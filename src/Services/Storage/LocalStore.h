@@ -14,7 +14,9 @@ class QSqlQuery;
 // A file that cannot be opened as a database (unreadable, not SQLite, a folder that cannot be
 // made) is left where it is and the store runs in memory for the rest of the process: the cache
 // only spares a wait for the server, so losing it never stops the application. Every statement
-// binds its values; failures are logged and otherwise absorbed by the callers. Main thread only.
+// binds its values; failures are logged and otherwise absorbed by the callers. The file is opened,
+// and its tables made, at the first use (the first statement, transaction or question), so a start
+// that reads no cache (the sign-in screen) never waits for SQLite. Main thread only.
 class LocalStore
 {
 public:
@@ -28,7 +30,7 @@ public:
 
     static QString standardFilePath();
 
-    bool isInMemory() const { return m_inMemory; }
+    bool isInMemory() const;
     QSqlDatabase database() const;
 
     // Runs an already prepared and bound query; logs and returns false when it fails.
@@ -43,10 +45,14 @@ public:
     static QVariant blob(const QByteArray& value);
 
 private:
-    bool open(const QString& databaseName);
-    bool createSchema();
-    void close();
+    void openOnFirstUse() const;
+    bool open(const QString& databaseName) const;
+    bool createSchema() const;
+    bool runTransaction(const std::function<bool()>& work) const;
+    void close() const;
 
     QString m_connectionName;
-    bool m_inMemory = false;
+    QString m_filePath;
+    mutable bool m_opened = false;
+    mutable bool m_inMemory = false;
 };

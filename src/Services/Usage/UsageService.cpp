@@ -10,10 +10,23 @@ KESTRO_LOGGING_CATEGORY(lcUsage, "Usage")
 
 UsageService::UsageService(LocalStore& store, RestClient rest, QObject* parent)
     : UsageProviding(parent), m_rest(std::move(rest)), m_snapshots(store)
+{}
+
+void UsageService::seedFromCache() const
 {
+    if (m_seeded) {
+        return;
+    }
+    m_seeded = true;
     if (const auto row = m_snapshots.load()) {
         m_usage = UsageSummary{row->wordsUsed, row->wordsLimit, row->daysUntilReset};
     }
+}
+
+std::optional<UsageSummary> UsageService::usage() const
+{
+    seedFromCache();
+    return m_usage;
 }
 
 QString UsageService::endpoint(const char* path) const
@@ -53,6 +66,7 @@ QCoro::Task<> UsageService::load(QString token)
 
 void UsageService::finishLoad(bool summaryLoaded, bool sessionsLoaded)
 {
+    seedFromCache();
     if (!m_usage) {
         setLoadError(QString::fromUtf8(kLoadErrorText));
         qCCritical(lcUsage, "UsageService: all requests failed");
@@ -88,6 +102,7 @@ void UsageService::clear()
 
 void UsageService::setUsage(std::optional<UsageSummary> usage)
 {
+    seedFromCache();
     assignAndEmit(this, m_usage, std::move(usage), &UsageService::usageChanged);
 }
 

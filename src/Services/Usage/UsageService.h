@@ -9,7 +9,9 @@ class LocalStore;
 
 // The signed-in account's usage summary and latest sessions for the screens. The summary is
 // seeded from the cache's snapshot row, so the figures show at once after a restart, and every
-// successful summary request updates that row. Sessions are not kept across launches.
+// successful summary request updates that row. The row is read when the summary is first asked
+// for or changed, so a start that shows no figures (the sign-in screen) never opens the cache. Sessions are
+// not kept across launches.
 //
 // A load sends the summary request, then the sessions request; a failed request keeps that
 // figure as it was. loadError is set only when no summary is held at all. Main thread only.
@@ -24,7 +26,7 @@ public:
 
     UsageService(LocalStore& store, RestClient rest, QObject* parent = nullptr);
 
-    std::optional<UsageSummary> usage() const override { return m_usage; }
+    std::optional<UsageSummary> usage() const override;
     QList<UsageSession> sessions() const override { return m_sessions; }
     bool isLoading() const override { return m_isLoading; }
     std::optional<QString> loadError() const override { return m_loadError; }
@@ -36,6 +38,7 @@ public:
     void clear();
 
 private:
+    void seedFromCache() const;
     void finishLoad(bool summaryLoaded, bool sessionsLoaded);
     void persistSnapshot();
     QString endpoint(const char* path) const;
@@ -50,7 +53,8 @@ private:
     // Invalidated by clear() only: overlapping loads of one account each apply their answers.
     Generation m_account;
 
-    std::optional<UsageSummary> m_usage;
+    mutable bool m_seeded = false;
+    mutable std::optional<UsageSummary> m_usage;
     QList<UsageSession> m_sessions;
     bool m_isLoading = false;
     std::optional<QString> m_loadError;

@@ -10,6 +10,13 @@
 
 #include <cmath>
 
+namespace {
+
+// Enough for the widths one layout pass asks and the one the label is painted at.
+constexpr std::size_t kMeasuredWidthsKept = 4;
+
+} // namespace
+
 DSLabel::DSLabel(const QString& text, QWidget* parent)
     : QWidget(parent), m_font(DSTextSpec::of(DSTextStyle::body).font()), m_color(DSColors::dsText())
 {
@@ -31,8 +38,7 @@ void DSLabel::setText(const QString& text)
     }
     m_text = text;
     DSAccessibility::rename(*this, m_spokenText.value_or(text));
-    updateGeometry();
-    update();
+    textChanged();
 }
 
 void DSLabel::setSpokenText(std::optional<QString> spoken)
@@ -50,8 +56,7 @@ void DSLabel::setTextStyle(DSTextStyle style, bool numeric)
     m_font = textSpec.font(numeric && !m_evenFigures);
     m_extraLineSpacing = textSpec.extraLineSpacing();
     m_ownStyle = true;
-    updateGeometry();
-    update();
+    textChanged();
 }
 
 void DSLabel::setExplicitFont(const QFont& font)
@@ -59,15 +64,13 @@ void DSLabel::setExplicitFont(const QFont& font)
     m_font = font;
     m_extraLineSpacing = 0;
     m_ownStyle = true;
-    updateGeometry();
-    update();
+    textChanged();
 }
 
 void DSLabel::setEvenFigures(bool even)
 {
     m_evenFigures = even;
-    updateGeometry();
-    update();
+    textChanged();
 }
 
 QList<QTextLayout::FormatRange> DSLabel::figureRanges() const
@@ -78,8 +81,7 @@ QList<QTextLayout::FormatRange> DSLabel::figureRanges() const
 void DSLabel::setExtraLineSpacing(double spacing)
 {
     m_extraLineSpacing = spacing;
-    updateGeometry();
-    update();
+    textChanged();
 }
 
 void DSLabel::adoptStyle(DSTextStyle style, bool numeric, const QColor& color)
@@ -120,15 +122,31 @@ double DSLabel::wrapWidthFor(double available) const
     return m_maxWrapWidth > 0 ? std::min(available, m_maxWrapWidth) : available;
 }
 
+void DSLabel::textChanged()
+{
+    m_measured.clear();
+    updateGeometry();
+    update();
+}
+
+QSizeF DSLabel::measured(double wrapWidth) const
+{
+    for (const auto& [width, size] : m_measured) {
+        if (width == wrapWidth) {
+            return size;
+        }
+    }
+    const QSizeF size = DSTextLayout::measure(m_text, m_font, m_extraLineSpacing, wrapWidth, figureRanges());
+    if (m_measured.size() == kMeasuredWidthsKept) {
+        m_measured.erase(m_measured.begin());
+    }
+    m_measured.emplace_back(wrapWidth, size);
+    return size;
+}
+
 QSize DSLabel::sizeHint() const
 {
-    if (m_wrap && m_maxWrapWidth > 0) {
-        const QSizeF size =
-            DSTextLayout::measure(m_text, m_font, m_extraLineSpacing, m_maxWrapWidth, figureRanges());
-        return QSize(static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height())));
-    }
-    const QSizeF size =
-        DSTextLayout::measure(m_text, m_font, m_extraLineSpacing, DSTextLayout::kNoWrap, figureRanges());
+    const QSizeF size = measured(m_wrap && m_maxWrapWidth > 0 ? m_maxWrapWidth : DSTextLayout::kNoWrap);
     return QSize(static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height())));
 }
 
@@ -142,8 +160,7 @@ QSize DSLabel::minimumSizeHint() const
 
 int DSLabel::heightForWidth(int width) const
 {
-    const QSizeF size =
-        DSTextLayout::measure(m_text, m_font, m_extraLineSpacing, wrapWidthFor(width), figureRanges());
+    const QSizeF size = measured(wrapWidthFor(width));
     return static_cast<int>(std::ceil(size.height()));
 }
 

@@ -8,6 +8,8 @@
 #include <QWidget>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 // A plain-text label in one of the design system's text styles (or an explicit font), with
 // the style's tracking, capitals and extra line spacing. It never interprets markup.
@@ -51,6 +53,11 @@ protected:
 
 private:
     double wrapWidthFor(double available) const;
+    // The text's size laid out at a wrap width. A layout asks the same few widths again and again
+    // (the size hints, the height at each width it tries), and each answer shapes the whole text:
+    // the last few answers are kept until the text or its look changes.
+    QSizeF measured(double wrapWidth) const;
+    void textChanged();
 
     QString m_text;
     std::optional<QString> m_spokenText;
@@ -61,6 +68,8 @@ private:
     double m_maxWrapWidth = -1;
     bool m_ownStyle = false;
     bool m_evenFigures = false;
+
+    mutable std::vector<std::pair<double, QSizeF>> m_measured;
 
     QList<QTextLayout::FormatRange> figureRanges() const;
 };
