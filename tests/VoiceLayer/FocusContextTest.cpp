@@ -176,10 +176,10 @@ TEST_F(FocusContextTest, LiveSessionsAreTheNewestOfEachRunningAgentAndTheServerH
     hosts = {{QStringLiteral("/home/u/shop"), kTerminal}, {QStringLiteral("/home/u/api"), kTerminal}};
     show(kEditor, QStringLiteral("editor"), QStringLiteral("notes"));
     int published = 0;
-    QObject::connect(focus.get(), &FocusContext::liveSessionsChanged, [&] { ++published; });
+    QObject::connect(&live, &LiveAgentSessions::sessionsChanged, [&] { ++published; });
 
     follow();
-    EXPECT_EQ(ids(focus->liveSessions()), (QStringList{shopNew, api}));
+    EXPECT_EQ(ids(live.sessions()), (QStringList{shopNew, api}));
     ASSERT_TRUE(waitForFocus([&] { return sessionsEvents().size() == 1; }));
     EXPECT_EQ(lastSessionsEvent(),
               (QJsonArray{QJsonObject{{QStringLiteral("id"), shopNew},
@@ -195,10 +195,10 @@ TEST_F(FocusContextTest, LiveSessionsAreTheNewestOfEachRunningAgentAndTheServerH
            QStringLiteral("готово"));
     ASSERT_TRUE(waitForFocus([&] {
         scheduler.fireAll(std::chrono::milliseconds(FocusContext::kSettleMs));
-        return published > before && focus->liveSessions().size() == 2 &&
-               focus->liveSessions()[1].activity != AgentActivity::working;
+        return published > before && live.sessions().size() == 2 &&
+               live.sessions()[1].activity != AgentActivity::working;
     }));
-    EXPECT_EQ(focus->liveSessions()[1].lastText, QStringLiteral("готово"));
+    EXPECT_EQ(live.sessions()[1].lastText, QStringLiteral("готово"));
     ASSERT_TRUE(delivered());
     EXPECT_EQ(sessionsEvents().size(), 1);
     // The api agent ends; the next refresh drops it and tells the server.
@@ -206,18 +206,18 @@ TEST_F(FocusContextTest, LiveSessionsAreTheNewestOfEachRunningAgentAndTheServerH
     show(kEditor, QStringLiteral("editor"), QStringLiteral("notes 2"));
     ASSERT_TRUE(settle());
     ASSERT_TRUE(waitForFocus([&] { return sessionsEvents().size() == 2; }));
-    EXPECT_EQ(ids(focus->liveSessions()), QStringList{shopNew});
+    EXPECT_EQ(ids(live.sessions()), QStringList{shopNew});
     EXPECT_EQ(lastSessionsEvent().size(), 1);
     EXPECT_NE(shopOld, shopNew);
 
     // Stopped, the picture is kept; followed again with no agent running, an empty list is sent.
     focus->stop();
-    EXPECT_EQ(ids(focus->liveSessions()), QStringList{shopNew});
+    EXPECT_EQ(ids(live.sessions()), QStringList{shopNew});
     hosts.clear();
     follow();
     ASSERT_TRUE(waitForFocus([&] { return sessionsEvents().size() == 3; }));
     EXPECT_TRUE(lastSessionsEvent().isEmpty());
-    EXPECT_TRUE(focus->liveSessions().isEmpty());
+    EXPECT_TRUE(live.sessions().isEmpty());
 }
 
 TEST_F(FocusContextTest, TheFocusKeyFollowsTheAgentSessionOfTheWindowInFront)
@@ -354,7 +354,7 @@ TEST_F(FocusContextTest, RefreshesOnItsClockOnlyWhileFollowed)
     show(kEditor, QStringLiteral("editor"), QStringLiteral("notes"));
     focus->refresh();
     EXPECT_TRUE(scheduler.pending().empty());
-    EXPECT_TRUE(focus->liveSessions().isEmpty());
+    EXPECT_TRUE(live.sessions().isEmpty());
 
     follow();
     ASSERT_TRUE(waitForFocus([&] { return sessionsEvents().size() == 1; }));
@@ -389,7 +389,7 @@ TEST_F(FocusContextTest, RefreshesOnItsClockOnlyWhileFollowed)
     EXPECT_EQ(sent(QStringLiteral("focus")).size(), focusBefore + 1);
     EXPECT_EQ(sessionsEvents().size(), 2);
     EXPECT_TRUE(sent(QStringLiteral("agent_turn")).isEmpty());
-    EXPECT_TRUE(focus->liveSessions().isEmpty());
+    EXPECT_TRUE(live.sessions().isEmpty());
     EXPECT_EQ(model.focusContextKey(), QStringLiteral("konsole"));
 }
 
@@ -411,7 +411,7 @@ TEST_F(FocusContextTest, WhileTheSessionsFollowThemselvesItsClockTakesTheirListA
     EXPECT_EQ(scheduler.fireAll(std::chrono::milliseconds(FocusContext::kRefreshMs)), 1);
     ASSERT_TRUE(delivered());
     EXPECT_EQ(agentHosts.lookups, lookups) << "the refresh on the clock looked at the running agents again";
-    EXPECT_EQ(focus->liveSessions().size(), 1);
+    EXPECT_EQ(live.sessions().size(), 1);
 
     // The agent ends; the sessions' own refresh (what their clock runs) finds it gone.
     hosts.clear();
@@ -419,7 +419,7 @@ TEST_F(FocusContextTest, WhileTheSessionsFollowThemselvesItsClockTakesTheirListA
     ASSERT_TRUE(settle());
     ASSERT_TRUE(waitForFocus([&] { return sessionsEvents().size() == 2; }));
     EXPECT_TRUE(lastSessionsEvent().isEmpty());
-    EXPECT_TRUE(focus->liveSessions().isEmpty());
+    EXPECT_TRUE(live.sessions().isEmpty());
     live.follow(false);
 }
 

@@ -249,7 +249,7 @@ TEST_F(VoiceLayerSessionsTest, WithALocalAgentNothingOfTheDesktopReachesTheServe
     focusTimers.fireAll(std::chrono::milliseconds(FocusContext::kRefreshMs));
     EXPECT_TRUE(assistantPeer.connections().isEmpty());
     EXPECT_FALSE(model().focusContextKey());
-    EXPECT_TRUE(layer.focusContext().liveSessions().isEmpty());
+    EXPECT_FALSE(layer.focusContext().focusedSession());
 }
 
 // In standby the island waits while the newest coding-agent session is on a turn, and rests again

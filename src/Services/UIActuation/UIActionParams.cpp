@@ -1,5 +1,7 @@
 #include "Services/UIActuation/UIActionParams.h"
 
+#include "Core/Base/Blanks.h"
+
 #include <QHash>
 #include <QJsonValue>
 #include <QRegularExpression>
@@ -160,27 +162,12 @@ std::optional<unsigned long> keysym(const QString& name)
     return found == namedKeys().constEnd() ? std::nullopt : std::optional<unsigned long>(*found);
 }
 
-// Pieces are trimmed of spaces (every space separator) and tabs, never of line breaks.
-static QString trimmedToken(const QString& piece)
-{
-    const auto blank = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
-    qsizetype from = 0;
-    qsizetype to = piece.size();
-    while (from < to && blank(piece.at(from))) {
-        ++from;
-    }
-    while (to > from && blank(piece.at(to - 1))) {
-        --to;
-    }
-    return piece.mid(from, to - from);
-}
-
 std::optional<KeyCombination> parseKeys(const QString& text)
 {
     KeyCombination combination;
     std::optional<QString> keyToken;
     for (const QString& piece : text.toLower().split(u'+', Qt::SkipEmptyParts)) {
-        const QString token = trimmedToken(piece);
+        const QString token = Blanks::trimmed(piece);
         if (const std::optional<unsigned long> modifier = modifierOf(token)) {
             if (*modifier != 0 && !combination.modifiers.contains(*modifier)) {
                 combination.modifiers.append(*modifier);

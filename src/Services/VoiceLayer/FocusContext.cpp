@@ -161,22 +161,18 @@ std::optional<FocusInfo> FocusContext::focusInFront() const
 
 void FocusContext::refresh()
 {
+    // Stopped, the desktop is not read and nothing about it reaches the server.
+    if (!m_followed)
+        return;
     refreshWith(liveAgents());
 }
 
 void FocusContext::refreshWith(const QList<LiveAgentSession>& live)
 {
-    // Nothing about the desktop reaches the server unless the context is followed.
-    if (!m_followed)
-        return;
     m_sessionHosts.clear();
     for (const LiveAgentSession& session : live) {
         if (session.cwd && session.hostPid)
             m_sessionHosts.insert(*session.cwd, *session.hostPid);
-    }
-    if (live != m_liveSessions) {
-        m_liveSessions = live;
-        emit liveSessionsChanged();
     }
     const QString sessions = sessionsSignature(live);
     if (m_sentSessions != sessions) {
@@ -193,7 +189,6 @@ void FocusContext::refreshWith(const QList<LiveAgentSession>& live)
     if (focused != m_focusedSession) {
         m_focusedSession = focused;
         m_in.model.setFocusedProject(focused ? std::optional(focused->project) : std::nullopt);
-        emit focusedSessionChanged();
     }
     if (!focus) {
         m_in.model.setFocusContextKey(std::nullopt);

@@ -30,7 +30,7 @@ struct FocusInfo;
 //
 // Followed between follow() and stop(): refreshed at once, every kRefreshMs and kSettleMs after
 // a burst of focus or session changes has settled. Stopped, nothing about the desktop reaches
-// the assistant and no timer runs; the live sessions found last are kept. Lives on the main
+// the assistant and no timer runs; the focused session found last is kept. Lives on the main
 // thread; the voice layer's controller owns it.
 class FocusContext : public QObject, public AssistantFocus
 {
@@ -73,18 +73,13 @@ public:
     // Tells the assistant of a coding agent's finished turn and whether its terminal is in front.
     void reportAgentTurn(const AgentTurn& turn);
 
-    // The coding-agent sessions running now, as found by the last refresh.
-    const QList<LiveAgentSession>& liveSessions() const { return m_liveSessions; }
-    // The live session whose terminal window was in front at the last refresh, if any.
+    // The live session whose terminal window was in front at the last refresh, if any. The
+    // sessions themselves are the live sessions' own list (LiveAgentSessions::sessions()).
     const std::optional<LiveAgentSession>& focusedSession() const { return m_focusedSession; }
 
     std::optional<QString> contextKey() const override;
     std::optional<AgentSession> sessionInFront() const override;
     QString sessionActivity(const QString& sessionId) const override;
-
-signals:
-    void liveSessionsChanged();
-    void focusedSessionChanged();
 
 private:
     void scheduleRefresh(quint64 ticket);
@@ -104,6 +99,5 @@ private:
     std::optional<QString> m_sentFocus;
     std::optional<QString> m_sentSessions;
     QHash<QString, qint32> m_sessionHosts;
-    QList<LiveAgentSession> m_liveSessions;
     std::optional<LiveAgentSession> m_focusedSession;
 };
