@@ -11,6 +11,7 @@
 
 #include <QEnterEvent>
 #include <QFontMetricsF>
+#include <QResizeEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -160,6 +161,31 @@ TEST(OnbIllustration, ImageCoversThePanelWhateverItsShape)
             EXPECT_NE(image.pixelColor(corner), panel) << size.width() << "x" << size.height();
         }
     }
+}
+
+// The panel keeps its picture per size: one resized after it was painted, or resized again before its
+// first paint, shows what a panel made at that size shows.
+TEST(OnbIllustration, APanelShowsThePictureOfItsPresentSize)
+{
+    const QColor panel = Color::hex(0xB9ACE6);
+    const auto freshAt = [&](QSize size) {
+        OnbIllustration fresh(QStringLiteral("onb-login"), panel);
+        fresh.resize(size);
+        return fresh.grab().toImage();
+    };
+    const QList<QSize> sizes = {QSize(440, 716), QSize(900, 300), QSize(200, 900)};
+    OnbIllustration resizedAfterPaint(QStringLiteral("onb-login"), panel);
+    for (const QSize size : sizes) {
+        resizedAfterPaint.resize(size);
+        EXPECT_EQ(resizedAfterPaint.grab().toImage(), freshAt(size)) << size.width() << "x" << size.height();
+    }
+
+    OnbIllustration resizedBeforePaint(QStringLiteral("onb-login"), panel);
+    resizedBeforePaint.resize(sizes[0]);
+    QResizeEvent first(sizes[0], QSize());
+    QCoreApplication::sendEvent(&resizedBeforePaint, &first);
+    resizedBeforePaint.resize(sizes[1]);
+    EXPECT_EQ(resizedBeforePaint.grab().toImage(), freshAt(sizes[1]));
 }
 
 TEST(OnbIllustration, UnknownImageLeavesTheBackground)
