@@ -11,7 +11,6 @@
 
 #include <QEnterEvent>
 #include <QFontMetricsF>
-#include <QResizeEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -163,8 +162,9 @@ TEST(OnbIllustration, ImageCoversThePanelWhateverItsShape)
     }
 }
 
-// The panel keeps its picture per size: one resized after it was painted, or resized again before its
-// first paint, shows what a panel made at that size shows.
+// The panel keeps its picture per size: one resized after it was painted, or shown and resized
+// again before its first paint (a window's size settles after it is shown, while the first picture
+// is being drawn ahead), shows what a panel made at that size shows.
 TEST(OnbIllustration, APanelShowsThePictureOfItsPresentSize)
 {
     const QColor panel = Color::hex(0xB9ACE6);
@@ -180,12 +180,16 @@ TEST(OnbIllustration, APanelShowsThePictureOfItsPresentSize)
         EXPECT_EQ(resizedAfterPaint.grab().toImage(), freshAt(size)) << size.width() << "x" << size.height();
     }
 
-    OnbIllustration resizedBeforePaint(QStringLiteral("onb-login"), panel);
-    resizedBeforePaint.resize(sizes[0]);
-    QResizeEvent first(sizes[0], QSize());
-    QCoreApplication::sendEvent(&resizedBeforePaint, &first);
-    resizedBeforePaint.resize(sizes[1]);
-    EXPECT_EQ(resizedBeforePaint.grab().toImage(), freshAt(sizes[1]));
+    for (const QSize settled : sizes) {
+        OnbIllustration shown(QStringLiteral("onb-login"), panel);
+        shown.resize(QSize(440, 680));
+        shown.show();
+        shown.resize(settled);
+        QCoreApplication::sendPostedEvents(&shown, QEvent::MetaCall);
+        EXPECT_EQ(shown.grab().toImage(), freshAt(settled)) << settled.width() << "x" << settled.height();
+        shown.resize(sizes[0]);
+        EXPECT_EQ(shown.grab().toImage(), freshAt(sizes[0]));
+    }
 }
 
 TEST(OnbIllustration, UnknownImageLeavesTheBackground)

@@ -18,11 +18,33 @@ OnbIllustration::Key OnbIllustration::currentKey() const
     return {size(), devicePixelRatioF()};
 }
 
-// Only the first size starts a thread: that is the one the first paint waits for.
+void OnbIllustration::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    drawAhead();
+}
+
 void OnbIllustration::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (m_drawnOnce || m_pending.valid() || size().isEmpty()) {
+    if (isVisible()) {
+        drawAhead();
+    }
+}
+
+// Only the picture for the first paint is drawn ahead, once.
+void OnbIllustration::drawAhead()
+{
+    if (m_drawnOnce || m_aheadAsked) {
+        return;
+    }
+    m_aheadAsked = true;
+    QMetaObject::invokeMethod(this, &OnbIllustration::startDrawing, Qt::QueuedConnection);
+}
+
+void OnbIllustration::startDrawing()
+{
+    if (m_drawnOnce || size().isEmpty()) {
         return;
     }
     m_pendingKey = currentKey();

@@ -8,9 +8,10 @@
 
 // A panel filled with `background` and the named onboarding image scaled to cover it (aspect
 // ratio kept, centred, the overhang cut off). It takes whatever size its layout gives it.
-// The picture is drawn once per size and pixel ratio and kept; the first one is drawn on a thread
-// of its own from the moment the panel has its size, while the rest of the window is built and
-// painted, and the first paint takes it from there.
+// The picture is drawn once per size and pixel ratio and kept. The first one is drawn on a thread of
+// its own, started on the event loop's turn after the panel is shown (its window's size has settled
+// by then), while the window waits for the display server and paints the rest; the first paint
+// takes it from there.
 class OnbIllustration : public QWidget
 {
     Q_OBJECT
@@ -20,6 +21,7 @@ public:
     ~OnbIllustration() override;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -32,6 +34,8 @@ private:
     };
 
     Key currentKey() const;
+    void drawAhead();
+    void startDrawing();
     const QImage& picture();
 
     QString m_image;
@@ -41,4 +45,5 @@ private:
     Key m_pendingKey;
     std::future<QImage> m_pending;
     bool m_drawnOnce = false;
+    bool m_aheadAsked = false;
 };
