@@ -125,7 +125,6 @@ void KestroContentRoot::buildVoiceLayer(const ContentRootPlatform& platform)
                                              platform.processTable,
                                              platform.screens,
                                              platform.readsOtherWindows};
-    const VoiceLayerAssembly::AgentTools agentTools{platform.desktop.accessibility};
     m_voiceLayer = std::make_unique<VoiceLayerAssembly>(
         voice, [auth] { return auth->validAccessToken(); },
         [settings] {
@@ -134,7 +133,9 @@ void KestroContentRoot::buildVoiceLayer(const ContentRootPlatform& platform)
         },
         *m_coordinator);
     m_voiceLayer->hotkey().install();
-    m_voiceLayer->startTerminalTool(agentTools);
+    // The terminal tool is asked only by coding agents the companion runs: its socket opens once
+    // the first window is up.
+    m_agentAccessibility = &platform.desktop.accessibility;
 
     // The island shows while the voice layer is on and acts through its controller.
     m_agentIsland = std::make_unique<AgentIslandAssembly>(
@@ -203,5 +204,8 @@ void KestroContentRoot::startAfterFirstWindow()
     }
     if (m_checksUpdates) {
         m_updateChecker->startSchedule();
+    }
+    if (m_voiceLayer) {
+        m_voiceLayer->startTerminalTool({*m_agentAccessibility});
     }
 }

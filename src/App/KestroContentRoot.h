@@ -55,8 +55,9 @@ public:
     TranscriptionStore& store() { return *m_store; }
     AppNavigationViewModel& nav() { return *m_nav; }
     UpdateChecker& updateChecker() { return *m_updateChecker; }
-    // Starts the daily update checks (not in a preview host) and loads the network information
-    // backend; the application calls it once its first window is on screen.
+    // Starts the daily update checks (not in a preview host), loads the network information backend
+    // and opens the coding agents' terminal tool socket; the application calls it once its first
+    // window is on screen.
     void startAfterFirstWindow();
     LaunchAtLoginService& launchAtLogin() { return *m_launchAtLogin; }
     // Absent in a preview host.
@@ -94,6 +95,7 @@ private:
     std::unique_ptr<AptPackageVersionQuery> m_packageVersions;
     std::unique_ptr<UpdateChecker> m_updateChecker;
     bool m_checksUpdates = false;
+    Accessibility* m_agentAccessibility = nullptr;
     std::unique_ptr<MenuBarController> m_menuBar;
     std::unique_ptr<VoiceLayerAssembly> m_voiceLayer;
     std::unique_ptr<AgentIslandAssembly> m_agentIsland;

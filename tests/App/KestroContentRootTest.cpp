@@ -22,11 +22,15 @@
 #include "Features/Settings/SettingsSheetView.h"
 #include "KeySender.h"
 #include "Platform/DesktopEntryIndex.h"
+#include "Platform/Fake/FakeDesktopInput.h"
 #include "Platform/Fake/FakeInstanceBus.h"
 #include "Platform/Fake/FakeInstanceChannel.h"
 #include "Platform/Fake/FakeTrayIcon.h"
 #include "PreviewSupport/Main/SettingsPreviewPlatform.h"
 #include "Services/AppStyles/AppStyleIndex.h"
+#include "Services/CodingAgents/TerminalTool/TerminalToolSocket.h"
+#include "Services/CodingAgents/Typing/AgentSender.h"
+#include "Services/CodingAgents/Typing/AgentTerminalSend.h"
 #include "Services/IndicatorControl/MeetingIndicator.h"
 #include "Services/Network/NetworkMonitor.h"
 #include "Services/Network/ServerStatusMonitor.h"
@@ -40,9 +44,12 @@
 
 #include <QAbstractButton>
 #include <QCoroFuture>
+#include <QFileInfo>
+#include <QLocalSocket>
 #include <QPromise>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -61,6 +68,20 @@ public:
 
 private:
     static constexpr auto kName = "XCODE_RUNNING_FOR_PLAYGROUNDS";
+};
+
+// The user's runtime folder, where the application's private sockets are made, pointed at a
+// folder of the test's own for its lifetime.
+class RuntimeFolder
+{
+public:
+    RuntimeFolder() : m_previous(qgetenv(kName)) { qputenv(kName, m_dir.path().toUtf8()); }
+    ~RuntimeFolder() { qputenv(kName, m_previous); }
+
+private:
+    static constexpr auto kName = "XDG_RUNTIME_DIR";
+    QTemporaryDir m_dir;
+    QByteArray m_previous;
 };
 
 } // namespace
@@ -119,6 +140,35 @@ TEST(KestroContentRootTest, APreviewHostBuildsTheRestAsUsual)
     EXPECT_TRUE(root.network().isConnected());
     QCoro::waitFor(root.auth().restoreSession());
     EXPECT_FALSE(root.auth().isAuthenticated());
+}
+
+// The coding agents' terminal tool is asked only by agents the companion runs: its socket is not
+// there while the first window is built and answers once the window is up.
+TEST(KestroContentRootTest, TheTerminalToolListensOnceTheFirstWindowIsUp)
+{
+    RuntimeFolder runtime;
+    SignedInRootHarness harness;
+    FakeDesktopInput desktopInput;
+    AgentSender sender(
+        {harness.processTable, desktopInput, harness.clipboard, harness.poster, harness.clipboardTurns},
+        AgentSender::Timing{});
+    AgentTerminalSend terminalSend(sender, harness.accessibility, AgentTerminalSend::Timing{});
+    ContentRootPlatform platform = harness.rootPlatform;
+    platform.agentSender = &sender;
+    platform.agentTerminalSend = &terminalSend;
+    KestroContentRoot root(platform);
+    const QString path = TerminalToolSocket::path();
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    root.startAfterFirstWindow();
+    QLocalSocket client;
+    client.connectToServer(path);
+    EXPECT_TRUE(client.waitForConnected(5000)) << qPrintable(client.errorString());
+    root.startAfterFirstWindow();
+    QLocalSocket again;
+    again.connectToServer(path);
+    EXPECT_TRUE(again.waitForConnected(5000)) << "a second call keeps the socket";
 }
 
 // Each change of a forwarded service is one change of the root, on a later turn of the loop.

@@ -5,11 +5,13 @@
 #include "Features/Auth/AuthLegalLine.h"
 #include "Features/Auth/AuthViewModel.h"
 #include "Platform/Fake/FakeUrlOpener.h"
+#include "Shared/Extensions/KSFont.h"
 #include "Shared/OnboardingKit/OnbPrimaryButton.h"
 #include "Shared/OnboardingKit/OnbTextButton.h"
 #include "Shared/Styles/Controls/DSLabel.h"
 #include "Shared/Styles/DSReduceMotion.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -17,8 +19,12 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -346,6 +352,66 @@ TEST(AuthLegalLine, OnlyWebAddressesAreOpened)
         emit legal.linkActivated(target);
     }
     EXPECT_TRUE(opener.openedUrls().isEmpty());
+}
+
+// The line's height at the widths a layout asks again: the same answers as a fresh line's, the text
+// laid out once per width; after a change of its font or margins, the heights of its new look.
+TEST(AuthLegalLine, HeightsAreLaidOutOncePerWidthUntilTheLookChanges)
+{
+    FakeUrlOpener opener;
+    const QList<int> widths = {180, 260, 340};
+    const auto freshHeights = [&](const std::function<void(AuthLegalLine&)>& look) {
+        AuthLegalLine fresh(opener, kApiBase);
+        look(fresh);
+        QList<int> heights;
+        for (const int width : widths) {
+            heights.append(fresh.heightForWidth(width));
+        }
+        return heights;
+    };
+    AuthLegalLine legal(opener, kApiBase);
+    ASSERT_EQ(legal.textFormat(), Qt::RichText);
+    legal.heightForWidth(widths.front());
+    auto* document = legal.findChild<QTextDocument*>();
+    ASSERT_NE(document, nullptr);
+    QSignalSpy layouts(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged);
+    for (const int width : widths) {
+        legal.heightForWidth(width);
+    }
+    const int laidOut = layouts.count();
+    QList<int> asked;
+    for (int round = 0; round < 5; ++round) {
+        asked.clear();
+        for (const int width : widths) {
+            asked.append(legal.heightForWidth(width));
+        }
+    }
+    EXPECT_EQ(layouts.count(), laidOut);
+    EXPECT_EQ(asked, freshHeights([](AuthLegalLine&) {}));
+
+    struct Change
+    {
+        const char* name;
+        std::function<void(AuthLegalLine&)> apply;
+    };
+    const std::vector<Change> changes = {
+        {"font", [](AuthLegalLine& line) { line.setFont(KSFont::ksSystem(20)); }},
+        {"margins", [](AuthLegalLine& line) { line.setContentsMargins(30, 12, 30, 12); }},
+    };
+    for (const auto& [name, change] : changes) {
+        AuthLegalLine changed(opener, kApiBase);
+        for (const int width : widths) {
+            changed.heightForWidth(width);
+        }
+        change(changed);
+        QList<int> heights;
+        for (const int width : widths) {
+            heights.append(changed.heightForWidth(width));
+        }
+        const QList<int> expected = freshHeights(change);
+        EXPECT_EQ(heights, expected) << name;
+        EXPECT_NE(heights, freshHeights([](AuthLegalLine&) {})) << name;
+    }
 }
 
 TEST_F(AuthViewTest, BannerStandsCentredAtTheTopOverBothColumns)

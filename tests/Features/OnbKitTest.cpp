@@ -162,6 +162,36 @@ TEST(OnbIllustration, ImageCoversThePanelWhateverItsShape)
     }
 }
 
+// The panel keeps its picture per size: one resized after it was painted, or shown and resized
+// again before its first paint (a window's size settles after it is shown, while the first picture
+// is being drawn ahead), shows what a panel made at that size shows.
+TEST(OnbIllustration, APanelShowsThePictureOfItsPresentSize)
+{
+    const QColor panel = Color::hex(0xB9ACE6);
+    const auto freshAt = [&](QSize size) {
+        OnbIllustration fresh(QStringLiteral("onb-login"), panel);
+        fresh.resize(size);
+        return fresh.grab().toImage();
+    };
+    const QList<QSize> sizes = {QSize(440, 716), QSize(900, 300), QSize(200, 900)};
+    OnbIllustration resizedAfterPaint(QStringLiteral("onb-login"), panel);
+    for (const QSize size : sizes) {
+        resizedAfterPaint.resize(size);
+        EXPECT_EQ(resizedAfterPaint.grab().toImage(), freshAt(size)) << size.width() << "x" << size.height();
+    }
+
+    for (const QSize settled : sizes) {
+        OnbIllustration shown(QStringLiteral("onb-login"), panel);
+        shown.resize(QSize(440, 680));
+        shown.show();
+        shown.resize(settled);
+        QCoreApplication::sendPostedEvents(&shown, QEvent::MetaCall);
+        EXPECT_EQ(shown.grab().toImage(), freshAt(settled)) << settled.width() << "x" << settled.height();
+        shown.resize(sizes[0]);
+        EXPECT_EQ(shown.grab().toImage(), freshAt(sizes[0]));
+    }
+}
+
 TEST(OnbIllustration, UnknownImageLeavesTheBackground)
 {
     OnbIllustration illustration(QStringLiteral("missing"), Color::hex(0xB9ACE6));

@@ -4,6 +4,7 @@
 #include "Shared/Extensions/KSFont.h"
 #include "Shared/OnboardingKit/Onb.h"
 
+#include <QEvent>
 #include <QRegularExpression>
 
 namespace {
@@ -11,6 +12,8 @@ namespace {
 // A link's text holds no brackets and its target no spaces or parentheses.
 const QRegularExpression kLink(QStringLiteral(R"(\[([^\[\]]+)\]\(([^()\s]+)\))"));
 const QRegularExpression kStrayMarkup(QStringLiteral(R"([\[\]])"));
+// Enough for the widths one layout pass asks and the one the line is shown at.
+constexpr std::size_t kHeightsKept = 4;
 
 QString escapedText(const QString& text)
 {
@@ -75,6 +78,35 @@ std::optional<QString> AuthLegalLine::linksToHtml(const QString& markdown, const
         return std::nullopt;
     }
     return html;
+}
+
+int AuthLegalLine::heightForWidth(int width) const
+{
+    for (const auto& [asked, height] : m_heights) {
+        if (asked == width) {
+            return height;
+        }
+    }
+    const int height = QLabel::heightForWidth(width);
+    if (m_heights.size() == kHeightsKept) {
+        m_heights.erase(m_heights.begin());
+    }
+    m_heights.emplace_back(width, height);
+    return height;
+}
+
+void AuthLegalLine::changeEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+    case QEvent::ContentsRectChange:
+        m_heights.clear();
+        break;
+    default:
+        break;
+    }
+    QLabel::changeEvent(event);
 }
 
 void AuthLegalLine::openLink(const QString& link)

@@ -3,6 +3,8 @@
 #include <QLabel>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 class UrlOpener;
 
@@ -27,9 +29,17 @@ public:
     // The link targets in the order shown (none when shown as plain text).
     QStringList linkTargets() const { return m_targets; }
 
+    // The text's height at a width. A layout asks the same few widths again and again, and each
+    // answer lays out the whole text document: the last few answers are kept until the look changes.
+    int heightForWidth(int width) const override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void openLink(const QString& link);
 
     UrlOpener& m_opener;
     QStringList m_targets;
+    mutable std::vector<std::pair<int, int>> m_heights;
 };

@@ -23,6 +23,19 @@ void ensureResources()
     Q_UNUSED(done);
 }
 
+void paintCovering(QPainter& painter, QSvgRenderer& renderer, const QRectF& target)
+{
+    const QSizeF natural = renderer.defaultSize();
+    if (natural.isEmpty()) {
+        return;
+    }
+    const QSizeF covering = natural.scaled(target.size(), Qt::KeepAspectRatioByExpanding);
+    QRectF placed(QPointF(), covering);
+    placed.moveCenter(target.center());
+    renderer.setAspectRatioMode(Qt::IgnoreAspectRatio);
+    renderer.render(&painter, placed);
+}
+
 // Each picture is parsed once; the screens paint the same few again and again.
 QSvgRenderer* rendererFor(const QString& path)
 {
@@ -57,19 +70,19 @@ void OnbAsset::paintStretched(QPainter& painter, const QString& name, const QRec
     renderer->render(&painter, target);
 }
 
-void OnbAsset::paintFilling(QPainter& painter, const QString& name, const QRectF& target)
+QImage OnbAsset::renderFilling(const QString& name, QSize size, qreal pixelRatio, const QColor& background)
 {
-    QSvgRenderer* renderer = rendererFor(path(name));
-    if (!renderer) {
-        return;
+    QImage image(size * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(pixelRatio);
+    image.fill(background);
+    QSvgRenderer renderer(path(name));
+    if (!renderer.isValid()) {
+        return image;
     }
-    const QSizeF natural = renderer->defaultSize();
-    if (natural.isEmpty()) {
-        return;
-    }
-    const QSizeF covering = natural.scaled(target.size(), Qt::KeepAspectRatioByExpanding);
-    QRectF placed(QPointF(), covering);
-    placed.moveCenter(target.center());
-    renderer->setAspectRatioMode(Qt::IgnoreAspectRatio);
-    renderer->render(&painter, placed);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds(QPointF(0, 0), QSizeF(size));
+    painter.setClipRect(bounds);
+    paintCovering(painter, renderer, bounds);
+    return image;
 }

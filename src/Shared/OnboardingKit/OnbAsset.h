@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QImage>
 #include <QString>
 
 class QPainter;
@@ -13,9 +15,10 @@ public:
     static bool has(const QString& name);
     // Draws the image stretched to `target`; nothing for an unknown name.
     static void paintStretched(QPainter& painter, const QString& name, const QRectF& target);
-    // Draws the image scaled to cover `target` with its aspect ratio kept, centred; the caller
-    // clips what overhangs.
-    static void paintFilling(QPainter& painter, const QString& name, const QRectF& target);
+    // The image scaled to cover `size` (device-independent pixels, at `pixelRatio`) with its aspect
+    // ratio kept, centred, the overhang cut off, over `background`. Reads and draws its own copy of
+    // the image, so it may run on any thread.
+    static QImage renderFilling(const QString& name, QSize size, qreal pixelRatio, const QColor& background);
 
 private:
     static QString path(const QString& name);
