@@ -34,6 +34,8 @@ namespace AgentSenderDesktopSuite {
 namespace {
 
 constexpr int kCeilingMs = 15000;
+// How long a window manager may take to give a newly mapped window the focus.
+constexpr int kFocusOnMapMs = 3000;
 
 QString missingProgram()
 {
@@ -337,6 +339,12 @@ TEST_P(TerminalWindowsTest, ATerminalOfTwoWindowsGetsTheTextInTheAgentsWindowOnl
                 },
                 kCeilingMs);
         };
+        // The window manager gives each window the focus as it maps it, the shell window (shown last)
+        // once both are up; brought forward before that, the agent's window would lose the focus to
+        // it again after the check. Where a window manager focuses no new window, the wait runs out
+        // its bound and the test goes on.
+        static_cast<void>(
+            QTest::qWaitFor([&] { return desktop.activeWindow() == shellWindow; }, kFocusOnMapMs));
         ASSERT_TRUE(bringForward(c.agentInFront ? agentWindow : shellWindow)) << c.name;
         // Once the text is in the agent's line, the user clicks into the shell window.
         poster.then = [&] {
