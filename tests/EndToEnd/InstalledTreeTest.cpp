@@ -331,6 +331,93 @@ TEST_F(InstalledApplicationTest, StartsToItsFirstWindowWithTheFilesOfItsInstalle
         << locale.join('\n').toStdString();
 }
 
+// What the dynamic loader did from the start to the first window, as it reports it itself: every
+// object it loaded (the program's libraries and those loaded later, Qt's plugins among them) and
+// the order it looks symbols up in (the program, the libraries it names, then theirs).
+struct LoaderReport
+{
+    QStringList loaded;
+    QStringList searchOrder;
+};
+
+LoaderReport readLoaderReport(const QString& file)
+{
+    QFile report(file);
+    if (!report.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    LoaderReport read;
+    const QRegularExpression loaded(
+        QStringLiteral("\\bfile=(\\S+) \\[0\\];  (needed|dynamically loaded) by"));
+    const QRegularExpression scope(QStringLiteral("^\\s*\\d+:\\s+scope 0: (.+)$"));
+    for (const QString& line : QString::fromUtf8(report.readAll()).split(QLatin1Char('\n'))) {
+        if (const auto match = loaded.match(line); match.hasMatch()) {
+            read.loaded.append(QFileInfo(match.captured(1)).fileName());
+        } else if (const auto match = scope.match(line); match.hasMatch() && read.searchOrder.isEmpty()) {
+            for (const QString& object : match.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                read.searchOrder.append(QFileInfo(object).fileName());
+            }
+        }
+    }
+    return read;
+}
+
+// The position of the first object in `order` whose file name starts with `library`; -1 if none.
+qsizetype positionOf(const QStringList& order, const QString& library)
+{
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        if (order.at(i).startsWith(library + QLatin1Char('.'))) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// Up to its first window the application loads no library it does not use, and the loader's
+// lookups for the libraries Qt's own libraries use most (Unicode, D-Bus, Xlib and XCB, the text and
+// picture libraries) end before they pass the libraries only the application's own features use.
+TEST_F(InstalledApplicationTest, LoadsForItsFirstWindowOnlyWhatItUsesAndLooksUpQtsLibrariesFirst)
+{
+    QTemporaryDir reports;
+    ASSERT_TRUE(reports.isValid());
+    environment.insert(QStringLiteral("KESTRO_EXIT_ON_FIRST_WINDOW"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files,scopes"));
+    environment.insert(QStringLiteral("LD_DEBUG_OUTPUT"), reports.filePath(QStringLiteral("loader")));
+    kestro->setEnvironment(environment);
+    ASSERT_TRUE(kestro->start());
+    const qint64 pid = kestro->pid();
+    ASSERT_TRUE(kestro->exitsCleanly(kCeilingMs)) << "no first window shown, or a failed exit";
+
+    const LoaderReport report = readLoaderReport(reports.filePath(QStringLiteral("loader.%1").arg(pid)));
+    ASSERT_GE(positionOf(report.loaded, QStringLiteral("libQt6Widgets.so")), 0)
+        << report.loaded.join(' ').toStdString();
+    ASSERT_EQ(report.searchOrder.value(0), QStringLiteral("kestro"))
+        << report.searchOrder.join(' ').toStdString();
+    for (const QString& unused : {QStringLiteral("libQt6Concurrent.so")}) {
+        EXPECT_EQ(positionOf(report.loaded, unused), -1) << unused.toStdString() << " loaded";
+    }
+    const QStringList qtsLibraries{QStringLiteral("libicuuc.so"),      QStringLiteral("libdbus-1.so"),
+                                   QStringLiteral("libX11.so"),        QStringLiteral("libxcb.so"),
+                                   QStringLiteral("libharfbuzz.so"),   QStringLiteral("libfreetype.so"),
+                                   QStringLiteral("libfontconfig.so"), QStringLiteral("libpng16.so"),
+                                   QStringLiteral("libglib-2.0.so")};
+    const QStringList applicationsLibraries{
+        QStringLiteral("libqt6keychain.so"), QStringLiteral("libQCoro6DBus.so"),
+        QStringLiteral("libXtst.so"),        QStringLiteral("libXi.so"),
+        QStringLiteral("libQt6Sql.so"),      QStringLiteral("libQt6Svg.so")};
+    for (const QString& library : qtsLibraries) {
+        const qsizetype position = positionOf(report.searchOrder, library);
+        ASSERT_GE(position, 0) << library.toStdString() << " not in "
+                               << report.searchOrder.join(' ').toStdString();
+        for (const QString& later : applicationsLibraries) {
+            const qsizetype laterPosition = positionOf(report.searchOrder, later);
+            EXPECT_TRUE(laterPosition < 0 || position < laterPosition)
+                << library.toStdString() << " looked up after " << later.toStdString() << ": "
+                << report.searchOrder.join(' ').toStdString();
+        }
+    }
+}
+
 TEST_F(InstalledApplicationTest, ItsTerminalToolGetsTheRunningApplicationsAnswer)
 {
     kestro->setEnvironment(environment);
