@@ -43,8 +43,10 @@
 #include "Services/Network/RestClient.h"
 #include "Services/Network/ServerStatusMonitor.h"
 #include "Services/Network/StorageTransfer.h"
+#include "Services/Preferences/SettingsViewModel.h"
 #include "Services/System/DictationPermissions.h"
 #include "Services/UIActuation/UIActuator.h"
+#include "Shared/Styles/Controls/DSControlStyle.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -214,6 +216,14 @@ void KestroApp::showContentOnceReady()
                                                   m_desktop->clipboard(), *m_fileRevealer,
                                                   AppEnvironment::apiBaseURL(), KesMemory::standard()});
     };
+    // The style sheet of scroll bars and menus takes every widget through Qt's style sheet style.
+    // The sign-in screen shows neither, so its first picture is drawn without it, and it comes once
+    // that window is on screen; the other screens show scroll bars and have it from their start.
+    if (KestroRootScenes::contentFor(KestroContentRoot::isPreviewHost(), m_content->auth().isAuthenticated(),
+                                     m_content->settings().currentScreen()) !=
+        KestroRootScenes::Content::SignIn) {
+        DSControlStyle::install();
+    }
     m_scenes = std::make_unique<KestroRootScenes>(*m_content, *m_window, *m_delegate, platform);
     m_window->show();
     exitOnceExposedIfAsked(*m_window);
@@ -225,6 +235,7 @@ void KestroApp::showContentOnceReady()
     // which the desktop asks the user for it at the first start opens above the window, not behind it.
     QPointer<KestroContentRoot> content(m_content.get());
     onceExposed(*m_window, [this, content] {
+        DSControlStyle::install();
         QCoro::connect(LoginEnvironment::load(*m_processes), this, [] {});
         prepareAgentDesktopReference(*m_processes);
         m_meetings->followSleep();

@@ -8,7 +8,6 @@
 #include "Platform/SessionEnvironment.h"
 #include "Shared/Extensions/KSFont.h"
 #include "Shared/Styles/Controls/DSAccessibility.h"
-#include "Shared/Styles/Controls/DSControlStyle.h"
 
 #include <QApplication>
 #include <QProcessEnvironment>
@@ -41,7 +40,6 @@ int main(int argc, char** argv)
     LogFile::install(LogFile::folder());
     KSFont::install();
     DSAccessibility::install();
-    DSControlStyle::install();
 
     KestroApp kestro;
     const int code = kestro.run(KestroApp::urlsFromArguments(QApplication::arguments()));

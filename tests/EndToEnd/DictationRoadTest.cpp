@@ -19,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,6 +57,7 @@ const auto kInstanceChannel = QStringLiteral("kestro.InstanceChannel");
 const auto kAuth = QStringLiteral("kestro.Auth");
 const auto kOverlayState = QStringLiteral("kestro.OverlayState");
 const auto kRootScenes = QStringLiteral("kestro.RootScenes");
+const auto kControlStyle = QStringLiteral("kestro.ControlStyle");
 
 using namespace EndToEndSession;
 
@@ -75,6 +77,19 @@ bool inOrder(const QStringList& items, const QStringList& wanted)
         }
     }
     return next == wanted.size();
+}
+
+// One process's log lines, as "<category>: <message>", in the order it wrote them.
+QStringList linesOf(const AppLog& log, qint64 pid)
+{
+    QStringList lines;
+    const QRegularExpression line(QStringLiteral("^\\S+ (\\d+) \\S (\\S+: .*)$"));
+    for (const QString& text : log.text().split(QLatin1Char('\n'))) {
+        if (const auto match = line.match(text); match.hasMatch() && match.captured(1).toLongLong() == pid) {
+            lines.append(match.captured(2));
+        }
+    }
+    return lines;
 }
 
 QJsonArray historyRecords(const QString& path)
@@ -281,6 +296,33 @@ TEST_F(DictationRoadTest, ARestartOpensSignedInWithoutPassingTheSignInScreen)
 
     EXPECT_TRUE(log->contains(pid, kAuth, QStringLiteral("AuthService: восстановлена сессия")));
     EXPECT_EQ(log->messages(pid, kRootScenes).first().toStdString(), "showing the main screen");
+}
+
+// The style sheet of scroll bars and menus costs every widget its first picture: the sign-in screen,
+// which shows neither, is drawn before it comes; the main screen, which shows scroll bars, after.
+TEST_F(DictationRoadTest, TheSignInScreenComesBeforeTheStyleSheetOfScrollBarsAndMenusAndTheMainScreenAfterIt)
+{
+    const QString sheetInPlace =
+        kControlStyle + QStringLiteral(": the style sheet of scroll bars and menus is in place");
+    ASSERT_NO_FATAL_FAILURE(launch());
+    qint64 pid = kestro->pid();
+    ASSERT_TRUE(waitUntil([&] { return linesOf(*log, pid).contains(sheetInPlace); }))
+        << linesOf(*log, pid).join('\n').toStdString();
+    EXPECT_TRUE(inOrder(linesOf(*log, pid),
+                        {kRootScenes + QStringLiteral(": showing the sign-in screen"), sheetInPlace}))
+        << linesOf(*log, pid).join('\n').toStdString();
+    EXPECT_EQ(linesOf(*log, pid).count(sheetInPlace), 1);
+
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    ASSERT_TRUE(waitUntil(sessionIsStored)) << "the session never reached the Secret Service";
+    kestro.reset();
+    ASSERT_TRUE(waitUntil(instanceChannelIsFree));
+    ASSERT_NO_FATAL_FAILURE(launch());
+    pid = kestro->pid();
+    ASSERT_TRUE(waitUntil([&] { return !log->messages(pid, kRootScenes).isEmpty(); }));
+    EXPECT_TRUE(inOrder(linesOf(*log, pid),
+                        {sheetInPlace, kRootScenes + QStringLiteral(": showing the main screen")}))
+        << linesOf(*log, pid).join('\n').toStdString();
 }
 
 // Four dictations in one launch into the same application: a plain one, one whose voice command

@@ -325,6 +325,13 @@ TEST_F(InstalledApplicationTest, StartsToItsFirstWindowWithTheFilesOfItsInstalle
     EXPECT_TRUE(files.contains(QStringLiteral("helpers ") + root + QStringLiteral("/libexec/kestro")))
         << files.join('\n').toStdString();
 
+    // The sign-in screen's first picture is drawn before the style sheet of scroll bars and menus.
+    const QStringList scenes = log->messages(pid, QStringLiteral("kestro.RootScenes"));
+    EXPECT_EQ(scenes, QStringList{QStringLiteral("showing the sign-in screen")})
+        << scenes.join('\n').toStdString();
+    const QStringList controlStyle = log->messages(pid, QStringLiteral("kestro.ControlStyle"));
+    EXPECT_TRUE(controlStyle.isEmpty()) << controlStyle.join('\n').toStdString();
+
     const QStringList locale = log->messages(pid, kInterfaceLocale);
     ASSERT_FALSE(locale.isEmpty());
     EXPECT_TRUE(locale.constLast().contains(root + QStringLiteral("/share/kestro/translations/kestro_en.qm")))

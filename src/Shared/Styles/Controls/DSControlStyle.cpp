@@ -1,11 +1,14 @@
 #include "DSControlStyle.h"
 
+#include "Core/Base/LogCategory.h"
 #include "Shared/Styles/DSColors.h"
 
 #include <QApplication>
 #include <QMenu>
 
 #include <algorithm>
+
+KESTRO_LOGGING_CATEGORY(lcControlStyle, "ControlStyle")
 
 namespace {
 
@@ -72,6 +75,7 @@ void DSControlStyle::install()
         return;
     }
     app->setStyleSheet(app->styleSheet() + sheet);
+    qCInfo(lcControlStyle) << "the style sheet of scroll bars and menus is in place";
 }
 
 QMenu* DSControlStyle::boundedMenu(QWidget* parent)

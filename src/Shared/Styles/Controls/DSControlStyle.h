@@ -17,7 +17,8 @@ public:
     static constexpr int kScrollBarExtent = 10;
 
     static QString styleSheet();
-    // Adds the style sheet to the application's own (once).
+    // Adds the style sheet to the application's own (once, which it logs). Every widget then goes
+    // through Qt's style sheet style, which costs the widgets of a window their first picture.
     static void install();
     // A menu that keeps many entries within kMenuMaxHeight, scrolling beyond that, and opens
     // below its button as a short one does.
