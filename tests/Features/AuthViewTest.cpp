@@ -243,15 +243,17 @@ TEST_F(AuthViewTest, ErrorIsPlainTextInWhicheverBlockIsShownAndSurvivesCancel)
 TEST_F(AuthViewTest, AnAddressToOpenByHandIsShownWithACopyButtonUntilANewStart)
 {
     view->show();
-    auto* field = part<QLineEdit>("manualAddress");
-    ASSERT_TRUE(field);
-    EXPECT_FALSE(field->isVisible());
+    // Without an address nothing of it is made: the sign-in screen's first picture waits for none of it.
+    EXPECT_FALSE(part<QLineEdit>("manualAddress"));
+    EXPECT_FALSE(part("copyAddressButton"));
 
     const QUrl address(QStringLiteral("https://id.kestro.test/auth?client_id=kestro&state=a%2Fb"));
     changeAndSettle([&] {
         auth.setAuthError(QStringLiteral("Не удалось открыть окно авторизации."));
         auth.setManualSignInURL(address);
     });
+    auto* field = part<QLineEdit>("manualAddress");
+    ASSERT_TRUE(field);
     ASSERT_TRUE(field->isVisible());
     EXPECT_TRUE(field->isReadOnly());
     EXPECT_EQ(field->text(), address.toString(QUrl::FullyEncoded));

@@ -22,13 +22,24 @@ AuthManualAddress::AuthManualAddress(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 14, 0, 0);
     layout->setSpacing(8);
+    hide();
+}
 
+// The hint, the field and its button are made with the first address: most sign-ins never need
+// them, and the sign-in screen's first picture does not wait for them.
+void AuthManualAddress::build()
+{
+    if (m_field) {
+        return;
+    }
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
     m_hint =
         new DSLabel(tr("Откройте этот адрес в любом браузере и подтвердите вход — Kestro продолжит сам."));
     m_hint->setObjectName(QStringLiteral("manualAddressHint"));
     m_hint->setExplicitFont(KSFont::ksSystem(13));
     m_hint->setColor(Onb::muted());
     m_hint->setWrapping(true, kWidth);
+    m_hint->setVisible(m_hintShown);
     layout->addWidget(m_hint, 0, Qt::AlignLeft);
 
     auto* line = new QHBoxLayout;
@@ -56,12 +67,15 @@ AuthManualAddress::AuthManualAddress(QWidget* parent) : QWidget(parent)
     line->addWidget(m_copied, 0, Qt::AlignVCenter);
     line->addStretch(1);
     layout->addLayout(line);
-    hide();
 }
 
 void AuthManualAddress::setAddress(const QUrl& address)
 {
     const QString text = address.toString(QUrl::FullyEncoded);
+    if (text.isEmpty() && !m_field) {
+        return;
+    }
+    build();
     if (text != m_field->text()) {
         m_field->setText(text);
         m_field->setCursorPosition(0);
@@ -72,12 +86,15 @@ void AuthManualAddress::setAddress(const QUrl& address)
 
 void AuthManualAddress::setHintShown(bool shown)
 {
-    m_hint->setVisible(shown);
+    m_hintShown = shown;
+    if (m_hint) {
+        m_hint->setVisible(shown);
+    }
 }
 
 QString AuthManualAddress::address() const
 {
-    return m_field->text();
+    return m_field ? m_field->text() : QString();
 }
 
 void AuthManualAddress::copy()

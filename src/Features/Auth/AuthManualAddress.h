@@ -9,7 +9,8 @@ class QLineEdit;
 
 // The way to sign in when no browser could be opened: the authorisation address, read-only and
 // selectable, with "Копировать", which puts it on the clipboard. Opened in any browser, the page's
-// redirect reaches the application through its scheme handler and finishes the sign-in.
+// redirect reaches the application through its scheme handler and finishes the sign-in. Its parts
+// are made with the first address it is given.
 class AuthManualAddress : public QWidget
 {
     Q_OBJECT
@@ -25,10 +26,12 @@ public:
     QString address() const;
 
 private:
+    void build();
     void copy();
 
-    DSLabel* m_hint;
-    QLineEdit* m_field;
-    OnbTextButton* m_copy;
-    DSLabel* m_copied;
+    bool m_hintShown = true;
+    DSLabel* m_hint = nullptr;
+    QLineEdit* m_field = nullptr;
+    OnbTextButton* m_copy = nullptr;
+    DSLabel* m_copied = nullptr;
 };
