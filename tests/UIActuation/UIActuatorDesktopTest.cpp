@@ -6,7 +6,9 @@
 #include "BuildTreePath.h"
 #include "Platform/Atspi/AtSpiAccessibilityBus.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
+#include "Platform/X11/X11OnDemandConnection.h"
 #include "Platform/XTest/XTestDesktopInput.h"
+#include "Platform/XTest/XTestTextKeys.h"
 #include "PrivateWindowManager.h"
 #include "X11FocusProbe.h"
 
@@ -25,6 +27,7 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 #include <gtest/gtest.h>
 
@@ -447,6 +450,60 @@ TEST_P(UIActuatorDesktopTest, ChangesTheKeyMappingOnlyForCharactersTheLayoutLack
     EXPECT_GT(keyboard.takeMappingNotices(), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return keyboard.mapping() == before; }, kCeilingMs))
         << "a spare key kept the symbol typing gave it";
+}
+
+// Another program types characters the layout lacks while no text is typed here: xdotool, which
+// puts each on a spare key and takes it back, so the server tells every connection of two mapping
+// changes a character. The next text arrives exactly, and the notices piled up meanwhile cost its
+// keys no request each: they take as many requests after 300 such characters as after 30.
+TEST_P(UIActuatorDesktopTest, AnotherProgramsKeyMappingChangesCostTheNextTextNoRequestEach)
+{
+    const UIObservation observation = observeOnceReady();
+    const int name = numberOf(observation, QStringLiteral("TextField"), QStringLiteral("Name"));
+    ASSERT_GT(name, 0) << observation.tree.toStdString();
+    ASSERT_TRUE(act(QStringLiteral("focus"), {{QStringLiteral("el"), name}}).ok);
+    X11OnDemandConnection connection;
+    ASSERT_TRUE(connection.hasXTest());
+    Display* display = connection.display();
+    XTestTextKeys keys(connection, [display](unsigned int code, bool pressed) {
+        XTestFakeKeyEvent(display, code, pressed ? True : False, CurrentTime);
+    });
+    // xdotool's keys go to a window of this process that is never shown, not to the field.
+    QWidget elsewhere;
+    const QString elsewhereId = QString::number(elsewhere.winId());
+    const QString text = QStringLiteral("Ёж № 5, ёж");
+    // Types the text into the field; answers the requests its keys took.
+    const auto typeIntoTheField = [&] {
+        unsigned long requests = 0;
+        output.clear();
+        for (qsizetype at = 0; at < text.size();) {
+            const unsigned long before = NextRequest(display);
+            const qsizetype taken = keys.map(QStringView(text).mid(at));
+            requests += NextRequest(display) - before;
+            if (taken == 0) {
+                break;
+            }
+            keys.type();
+            keys.endStep();
+            at += taken;
+        }
+        EXPECT_TRUE(waitForLine("text " + text.toUtf8())) << output.toStdString();
+        keys.restore();
+        act(QStringLiteral("press_keys"), {{QStringLiteral("keys"), QJsonArray{"ctrl+a", "backspace"}}});
+        EXPECT_TRUE(waitForLine("text ")) << output.toStdString();
+        return requests;
+    };
+    typeIntoTheField();
+    std::vector<unsigned long> requests;
+    for (const int characters : {30, 300}) {
+        ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"),
+                                    {QStringLiteral("type"), QStringLiteral("--window"), elsewhereId,
+                                     QStringLiteral("--delay"), QStringLiteral("0"), QStringLiteral("--"),
+                                     QStringLiteral("ж").repeated(characters)}),
+                  0);
+        requests.push_back(typeIntoTheField());
+    }
+    EXPECT_EQ(requests[1], requests[0]);
 }
 
 // Another window takes the focus while the keys are on their way: the observed application gets

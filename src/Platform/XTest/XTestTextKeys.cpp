@@ -67,6 +67,19 @@ Bool isMappingNotice(Display*, XEvent* event, XPointer xkbEventBase)
            (event->type == base && reinterpret_cast<const XkbEvent*>(event)->any.xkb_type == XkbMapNotify);
 }
 
+// A notice of changed keys naming those of both notices.
+XMappingEvent spanning(const std::optional<XMappingEvent>& earlier, const XMappingEvent& notice)
+{
+    if (!earlier) {
+        return notice;
+    }
+    XMappingEvent both = notice;
+    both.first_keycode = std::min(earlier->first_keycode, notice.first_keycode);
+    both.count = std::max(earlier->first_keycode + earlier->count, notice.first_keycode + notice.count) -
+                 both.first_keycode;
+    return both;
+}
+
 } // namespace
 
 XTestTextKeys::XTestTextKeys(const X11OnDemandConnection& connection, KeySender send)
@@ -244,7 +257,9 @@ XTestTextKeys::Spare* XTestTextKeys::spareFor(char32_t character)
 }
 
 // The server sends the notice of a mapping change to every client that asked for it before it handles
-// the next request, so the notices of these changes have come once a round trip is over.
+// the next request, so the notices of these changes have come once a round trip is over. The notices
+// of other programs' changes since the last look come with them: a program that types through spare
+// keys too (xdotool) leaves thousands between two texts.
 bool XTestTextKeys::awaitMappingNotice(const QList<unsigned int>& changed)
 {
     Display* display = m_connection.display();
@@ -253,17 +268,23 @@ bool XTestTextKeys::awaitMappingNotice(const QList<unsigned int>& changed)
     const auto confirm = [&](unsigned int first, unsigned int count) {
         unconfirmed.removeIf([&](unsigned int code) { return code >= first && code < first + count; });
     };
+    std::optional<XMappingEvent> keysChanged;
     XEvent event;
     while (XCheckIfEvent(display, &event, isMappingNotice, reinterpret_cast<XPointer>(&m_xkbEventBase))) {
-        if (event.type == MappingNotify) {
+        if (event.type != MappingNotify) {
+            const XkbMapNotifyEvent& notice = reinterpret_cast<const XkbEvent&>(event).map;
+            confirm(notice.first_key_sym, unsigned(notice.num_key_syms));
+        } else if (event.xmapping.request != MappingKeyboard) {
             XRefreshKeyboardMapping(&event.xmapping);
-            if (event.xmapping.request == MappingKeyboard) {
-                confirm(unsigned(event.xmapping.first_keycode), unsigned(event.xmapping.count));
-            }
-            continue;
+        } else {
+            confirm(unsigned(event.xmapping.first_keycode), unsigned(event.xmapping.count));
+            keysChanged = spanning(keysChanged, event.xmapping);
         }
-        const XkbMapNotifyEvent& notice = reinterpret_cast<const XkbEvent&>(event).map;
-        confirm(notice.first_key_sym, unsigned(notice.num_key_syms));
+    }
+    // Xlib asks the server for the keys a notice names when told of it (with XKB): once for them all,
+    // not a round trip a notice.
+    if (keysChanged) {
+        XRefreshKeyboardMapping(&*keysChanged);
     }
     return unconfirmed.isEmpty();
 }
