@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <vector>
 
 namespace {
@@ -146,6 +148,7 @@ public:
     }
     void unmapKeys() override { m_input.unmapKeys(); }
     std::chrono::milliseconds mappingSettle() const override { return m_input.mappingSettle(); }
+    bool keysFreeLater() const override { return m_input.keysFreeLater(); }
     HeldModifiers heldModifiers() override { return m_input.heldModifiers(); }
     QList<Window> windows() override { return m_input.windows(); }
     qint64 activeProcess() override { return m_input.activeProcess(); }
@@ -450,6 +453,50 @@ TEST_P(UIActuatorDesktopTest, ChangesTheKeyMappingOnlyForCharactersTheLayoutLack
     EXPECT_GT(keyboard.takeMappingNotices(), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return keyboard.mapping() == before; }, kCeilingMs))
         << "a spare key kept the symbol typing gave it";
+}
+
+// The application typed into is busy and handles no events for two seconds (stopped, as one opening
+// a large file): it turns the keys into characters only afterwards, with the key mapping it reads
+// then. Every character arrives, also when the text needs more spare keys than there are, and the
+// mapping is as it was again once the application has caught up.
+TEST_P(UIActuatorDesktopTest, TextTypedIntoABusyApplicationArrivesExactly)
+{
+    const struct
+    {
+        const char* name;
+        QString text;
+    } cases[] = {
+        {"characters the layout lacks", QStringLiteral("Ёж № 5, ёж")},
+        {"more distinct ones than spare keys",
+         QStringLiteral("Съешь же ещё этих мягких французских булок, да выпей чаю: ЁЖ, ЩИ!")},
+    };
+    const UIObservation observation = observeOnceReady();
+    const int name = numberOf(observation, QStringLiteral("TextField"), QStringLiteral("Name"));
+    ASSERT_GT(name, 0) << observation.tree.toStdString();
+    ASSERT_TRUE(act(QStringLiteral("focus"), {{QStringLiteral("el"), name}}).ok);
+    KeyboardWatch keyboard;
+    const std::vector<KeySym> before = keyboard.mapping();
+    const auto pid = pid_t(client.processId());
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        output.clear();
+        ASSERT_EQ(kill(pid, SIGSTOP), 0);
+        QTimer busy;
+        busy.setSingleShot(true);
+        QObject::connect(&busy, &QTimer::timeout, [pid] { kill(pid, SIGCONT); });
+        busy.start(2s);
+        const UIActionResult typed = act(QStringLiteral("type_text"), {{QStringLiteral("text"), each.text}});
+        EXPECT_TRUE(typed.ok) << typed.detail.toStdString();
+        EXPECT_TRUE(waitForLine("text " + each.text.toUtf8()))
+            << output.toStdString() << client.readAllStandardError().toStdString();
+        busy.stop();
+        kill(pid, SIGCONT);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return keyboard.mapping() == before; }, kCeilingMs))
+            << "a spare key kept the symbol typing gave it";
+        output.clear();
+        act(QStringLiteral("press_keys"), {{QStringLiteral("keys"), QJsonArray{"ctrl+a", "backspace"}}});
+        ASSERT_TRUE(waitForLine("text ")) << output.toStdString();
+    }
 }
 
 // Another program types characters the layout lacks while no text is typed here: xdotool, which
