@@ -60,6 +60,9 @@ public:
     virtual void typeMapped() = 0;
     virtual void unmapKeys() = 0;
     virtual std::chrono::milliseconds mappingSettle() const = 0;
+    // After mapKeys() answered 0: whether keys become free for the text later, when the keys typed
+    // on them so far have been handled (wait mappingSettle() and ask again); else it cannot be typed.
+    virtual bool keysFreeLater() const { return false; }
     // Whether modifier keys the user holds would arrive with pressKeys()' and typeMapped()'s keys:
     // None where they are let go of first (XTEST does). The caller waits while they are Held
     // (HeldModifierWait).

@@ -6,7 +6,9 @@
 #include "BuildTreePath.h"
 #include "Platform/Atspi/AtSpiAccessibilityBus.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
+#include "Platform/X11/X11OnDemandConnection.h"
 #include "Platform/XTest/XTestDesktopInput.h"
+#include "Platform/XTest/XTestTextKeys.h"
 #include "PrivateWindowManager.h"
 #include "X11FocusProbe.h"
 
@@ -25,8 +27,11 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 #include <vector>
 
@@ -143,6 +148,7 @@ public:
     }
     void unmapKeys() override { m_input.unmapKeys(); }
     std::chrono::milliseconds mappingSettle() const override { return m_input.mappingSettle(); }
+    bool keysFreeLater() const override { return m_input.keysFreeLater(); }
     HeldModifiers heldModifiers() override { return m_input.heldModifiers(); }
     QList<Window> windows() override { return m_input.windows(); }
     qint64 activeProcess() override { return m_input.activeProcess(); }
@@ -447,6 +453,104 @@ TEST_P(UIActuatorDesktopTest, ChangesTheKeyMappingOnlyForCharactersTheLayoutLack
     EXPECT_GT(keyboard.takeMappingNotices(), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return keyboard.mapping() == before; }, kCeilingMs))
         << "a spare key kept the symbol typing gave it";
+}
+
+// The application typed into is busy and handles no events for two seconds (stopped, as one opening
+// a large file): it turns the keys into characters only afterwards, with the key mapping it reads
+// then. Every character arrives, also when the text needs more spare keys than there are, and the
+// mapping is as it was again once the application has caught up.
+TEST_P(UIActuatorDesktopTest, TextTypedIntoABusyApplicationArrivesExactly)
+{
+    const struct
+    {
+        const char* name;
+        QString text;
+    } cases[] = {
+        {"characters the layout lacks", QStringLiteral("Ёж № 5, ёж")},
+        {"more distinct ones than spare keys",
+         QStringLiteral("Съешь же ещё этих мягких французских булок, да выпей чаю: ЁЖ, ЩИ!")},
+    };
+    const UIObservation observation = observeOnceReady();
+    const int name = numberOf(observation, QStringLiteral("TextField"), QStringLiteral("Name"));
+    ASSERT_GT(name, 0) << observation.tree.toStdString();
+    ASSERT_TRUE(act(QStringLiteral("focus"), {{QStringLiteral("el"), name}}).ok);
+    KeyboardWatch keyboard;
+    const std::vector<KeySym> before = keyboard.mapping();
+    const auto pid = pid_t(client.processId());
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        output.clear();
+        ASSERT_EQ(kill(pid, SIGSTOP), 0);
+        QTimer busy;
+        busy.setSingleShot(true);
+        QObject::connect(&busy, &QTimer::timeout, [pid] { kill(pid, SIGCONT); });
+        busy.start(2s);
+        const UIActionResult typed = act(QStringLiteral("type_text"), {{QStringLiteral("text"), each.text}});
+        EXPECT_TRUE(typed.ok) << typed.detail.toStdString();
+        EXPECT_TRUE(waitForLine("text " + each.text.toUtf8()))
+            << output.toStdString() << client.readAllStandardError().toStdString();
+        busy.stop();
+        kill(pid, SIGCONT);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return keyboard.mapping() == before; }, kCeilingMs))
+            << "a spare key kept the symbol typing gave it";
+        output.clear();
+        act(QStringLiteral("press_keys"), {{QStringLiteral("keys"), QJsonArray{"ctrl+a", "backspace"}}});
+        ASSERT_TRUE(waitForLine("text ")) << output.toStdString();
+    }
+}
+
+// Another program types characters the layout lacks while no text is typed here: xdotool, which
+// puts each on a spare key and takes it back, so the server tells every connection of two mapping
+// changes a character. The next text arrives exactly, and the notices piled up meanwhile cost its
+// keys no request each: they take as many requests after 300 such characters as after 30.
+TEST_P(UIActuatorDesktopTest, AnotherProgramsKeyMappingChangesCostTheNextTextNoRequestEach)
+{
+    const UIObservation observation = observeOnceReady();
+    const int name = numberOf(observation, QStringLiteral("TextField"), QStringLiteral("Name"));
+    ASSERT_GT(name, 0) << observation.tree.toStdString();
+    ASSERT_TRUE(act(QStringLiteral("focus"), {{QStringLiteral("el"), name}}).ok);
+    X11OnDemandConnection connection;
+    ASSERT_TRUE(connection.hasXTest());
+    Display* display = connection.display();
+    XTestTextKeys keys(connection, [display](unsigned int code, bool pressed) {
+        XTestFakeKeyEvent(display, code, pressed ? True : False, CurrentTime);
+    });
+    // xdotool's keys go to a window of this process that is never shown, not to the field.
+    QWidget elsewhere;
+    const QString elsewhereId = QString::number(elsewhere.winId());
+    const QString text = QStringLiteral("Ёж № 5, ёж");
+    // Types the text into the field; answers the requests its keys took.
+    const auto typeIntoTheField = [&] {
+        unsigned long requests = 0;
+        output.clear();
+        for (qsizetype at = 0; at < text.size();) {
+            const unsigned long before = NextRequest(display);
+            const qsizetype taken = keys.map(QStringView(text).mid(at));
+            requests += NextRequest(display) - before;
+            if (taken == 0) {
+                break;
+            }
+            keys.type();
+            keys.endStep();
+            at += taken;
+        }
+        EXPECT_TRUE(waitForLine("text " + text.toUtf8())) << output.toStdString();
+        keys.restore();
+        act(QStringLiteral("press_keys"), {{QStringLiteral("keys"), QJsonArray{"ctrl+a", "backspace"}}});
+        EXPECT_TRUE(waitForLine("text ")) << output.toStdString();
+        return requests;
+    };
+    typeIntoTheField();
+    std::vector<unsigned long> requests;
+    for (const int characters : {30, 300}) {
+        ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"),
+                                    {QStringLiteral("type"), QStringLiteral("--window"), elsewhereId,
+                                     QStringLiteral("--delay"), QStringLiteral("0"), QStringLiteral("--"),
+                                     QStringLiteral("ж").repeated(characters)}),
+                  0);
+        requests.push_back(typeIntoTheField());
+    }
+    EXPECT_EQ(requests[1], requests[0]);
 }
 
 // Another window takes the focus while the keys are on their way: the observed application gets

@@ -102,6 +102,11 @@ std::chrono::milliseconds PortalKeyboardDesktopInput::mappingSettle() const
     return m_mappedThroughPortal ? kPortalSettle : m_x11.mappingSettle();
 }
 
+bool PortalKeyboardDesktopInput::keysFreeLater() const
+{
+    return !m_mappedThroughPortal && m_x11.keysFreeLater();
+}
+
 HeldModifiers PortalKeyboardDesktopInput::heldModifiers()
 {
     return m_keyboard.isStarted() ? m_user.look() : m_x11.heldModifiers();

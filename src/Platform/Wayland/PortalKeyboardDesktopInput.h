@@ -26,6 +26,7 @@ public:
     void typeMapped() override;
     void unmapKeys() override;
     std::chrono::milliseconds mappingSettle() const override;
+    bool keysFreeLater() const override;
     HeldModifiers heldModifiers() override;
 
     // The keysym that types one character (a Unicode code point).

@@ -135,6 +135,11 @@ std::chrono::milliseconds VirtualKeyboardDesktopInput::mappingSettle() const
     return m_mappedThroughKeyboard ? kKeyboardSettle : m_x11.mappingSettle();
 }
 
+bool VirtualKeyboardDesktopInput::keysFreeLater() const
+{
+    return !m_mappedThroughKeyboard && m_x11.keysFreeLater();
+}
+
 HeldModifiers VirtualKeyboardDesktopInput::heldModifiers()
 {
     return m_keyboard.isOpen() ? m_user.lookFor(m_keyboard) : m_x11.heldModifiers();

@@ -27,6 +27,7 @@ public:
     void typeMapped() override;
     void unmapKeys() override;
     std::chrono::milliseconds mappingSettle() const override;
+    bool keysFreeLater() const override;
     HeldModifiers heldModifiers() override;
 
 private:

@@ -195,6 +195,11 @@ std::chrono::milliseconds XTestDesktopInput::mappingSettle() const
     return m_textKeys.settle();
 }
 
+bool XTestDesktopInput::keysFreeLater() const
+{
+    return m_textKeys.freeLater();
+}
+
 unsigned long XTestDesktopInput::atom(const char* name)
 {
     return XInternAtom(m_connection.display(), name, False);

@@ -33,6 +33,7 @@ public:
     void typeMapped() override;
     void unmapKeys() override;
     std::chrono::milliseconds mappingSettle() const override;
+    bool keysFreeLater() const override;
     QList<Window> windows() override;
     qint64 activeProcess() override;
     void activate(unsigned long window) override;

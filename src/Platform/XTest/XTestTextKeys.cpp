@@ -17,10 +17,17 @@ using Clock = std::chrono::steady_clock;
 // The time a toolkit may take to read a changed key mapping: it asks the server for the new one when
 // it handles the notice, which may be after a later change.
 constexpr auto kMappingSettle = std::chrono::milliseconds(40);
-// How long after its last key a spare key keeps its character: a toolkit turns a key into a
-// character when it handles the key, with the mapping it holds then, and a busy one (a loaded
-// machine, two cores) handled keys well over 40 ms late and wrote the key's next character.
+// How long after its last key a spare key keeps its character where the window typed into takes no
+// pings: a toolkit turns a key into a character when it handles the key, with the mapping it holds
+// then, and a busy one (a loaded machine, two cores) handled keys well over 40 ms late and wrote the
+// key's next character. The spare keys are given back once the typing has paused this long.
 constexpr auto kSpareKept = std::chrono::milliseconds(250);
+// How often the answers of the window typed into are looked for while a spare key waits for one.
+constexpr auto kAnswerPoll = std::chrono::milliseconds(10);
+// A client that has not answered for this long is hung (window managers call an application not
+// responding after a few seconds): its spare keys are given back or reused for others' sake, and
+// the keys it has not handled yet may come out as other characters.
+constexpr auto kUnanswered = std::chrono::seconds(30);
 
 // The symbol of a character: its own where X has one (the server knows the case of those), else
 // its Unicode symbol.
@@ -67,13 +74,26 @@ Bool isMappingNotice(Display*, XEvent* event, XPointer xkbEventBase)
            (event->type == base && reinterpret_cast<const XkbEvent*>(event)->any.xkb_type == XkbMapNotify);
 }
 
+// A notice of changed keys naming those of both notices.
+XMappingEvent spanning(const std::optional<XMappingEvent>& earlier, const XMappingEvent& notice)
+{
+    if (!earlier) {
+        return notice;
+    }
+    XMappingEvent both = notice;
+    both.first_keycode = std::min(earlier->first_keycode, notice.first_keycode);
+    both.count = std::max(earlier->first_keycode + earlier->count, notice.first_keycode + notice.count) -
+                 both.first_keycode;
+    return both;
+}
+
 } // namespace
 
 XTestTextKeys::XTestTextKeys(const X11OnDemandConnection& connection, KeySender send)
-    : m_connection(connection), m_send(std::move(send))
+    : m_connection(connection), m_send(std::move(send)), m_ping(connection)
 {
     m_giveBack.setSingleShot(true);
-    QObject::connect(&m_giveBack, &QTimer::timeout, &m_giveBack, [this] { restore(); });
+    QObject::connect(&m_giveBack, &QTimer::timeout, &m_giveBack, [this] { giveBackOnceHandled(); });
 }
 
 XTestTextKeys::~XTestTextKeys()
@@ -87,6 +107,7 @@ qsizetype XTestTextKeys::map(QStringView text)
     m_plan.clear();
     m_plannedSpares.clear();
     m_settle = std::chrono::milliseconds(0);
+    m_freeLater = false;
     if (!m_connection.hasXTest()) {
         return 0;
     }
@@ -123,6 +144,11 @@ qsizetype XTestTextKeys::map(QStringView text)
     if (!changed.isEmpty() && !awaitMappingNotice(changed)) {
         m_settle = kMappingSettle;
     }
+    // Every spare key waits for its keys to be handled (spareFor() found none).
+    if (taken == 0 && taken < text.size() && !m_spares.isEmpty()) {
+        m_freeLater = true;
+        m_settle = std::max(untilASpareIsFree(Clock::now()), std::chrono::milliseconds(1));
+    }
     return taken;
 }
 
@@ -143,9 +169,11 @@ void XTestTextKeys::type()
     }
     XSync(m_connection.display(), False);
     const Clock::time_point now = Clock::now();
+    const std::uint32_t ping = m_plannedSpares.isEmpty() ? 0 : m_ping.ping();
     for (Spare& spare : m_spares) {
         if (m_plannedSpares.contains(spare.code)) {
             spare.typed = now;
+            spare.ping = ping;
         }
     }
     m_settle = m_plannedSpares.isEmpty() ? std::chrono::milliseconds(0) : untilASpareIsFree(now);
@@ -161,14 +189,29 @@ void XTestTextKeys::endStep()
     }
 }
 
+// The timer goes on looking while a spare key's keys may not have been handled yet.
+void XTestTextKeys::giveBackOnceHandled()
+{
+    const Clock::time_point now = Clock::now();
+    for (const Spare& spare : std::as_const(m_spares)) {
+        if (spare.character != 0 && !cold(spare, now)) {
+            m_giveBack.start(kAnswerPoll);
+            return;
+        }
+    }
+    restore();
+}
+
 void XTestTextKeys::restore()
 {
     m_giveBack.stop();
     m_plan.clear();
     m_plannedSpares.clear();
     m_typing = false;
+    m_ping.forget();
     QList<unsigned int> changed;
     for (Spare& spare : m_spares) {
+        spare.ping = 0;
         if (spare.character != 0) {
             remap(spare.code, NoSymbol, NoSymbol);
             spare.character = 0;
@@ -218,7 +261,7 @@ void XTestTextKeys::readLayout()
 }
 
 // The spare key that types the character already, else a free one, else the one typed longest ago
-// if the toolkits can have read its mapping by now; none is taken from the keys of this step.
+// whose keys have been handled; none is taken from the keys of this step.
 XTestTextKeys::Spare* XTestTextKeys::spareFor(char32_t character)
 {
     const auto mapped = std::find_if(m_spares.begin(), m_spares.end(), [character](const Spare& spare) {
@@ -244,7 +287,9 @@ XTestTextKeys::Spare* XTestTextKeys::spareFor(char32_t character)
 }
 
 // The server sends the notice of a mapping change to every client that asked for it before it handles
-// the next request, so the notices of these changes have come once a round trip is over.
+// the next request, so the notices of these changes have come once a round trip is over. The notices
+// of other programs' changes since the last look come with them: a program that types through spare
+// keys too (xdotool) leaves thousands between two texts.
 bool XTestTextKeys::awaitMappingNotice(const QList<unsigned int>& changed)
 {
     Display* display = m_connection.display();
@@ -253,17 +298,23 @@ bool XTestTextKeys::awaitMappingNotice(const QList<unsigned int>& changed)
     const auto confirm = [&](unsigned int first, unsigned int count) {
         unconfirmed.removeIf([&](unsigned int code) { return code >= first && code < first + count; });
     };
+    std::optional<XMappingEvent> keysChanged;
     XEvent event;
     while (XCheckIfEvent(display, &event, isMappingNotice, reinterpret_cast<XPointer>(&m_xkbEventBase))) {
-        if (event.type == MappingNotify) {
+        if (event.type != MappingNotify) {
+            const XkbMapNotifyEvent& notice = reinterpret_cast<const XkbEvent&>(event).map;
+            confirm(notice.first_key_sym, unsigned(notice.num_key_syms));
+        } else if (event.xmapping.request != MappingKeyboard) {
             XRefreshKeyboardMapping(&event.xmapping);
-            if (event.xmapping.request == MappingKeyboard) {
-                confirm(unsigned(event.xmapping.first_keycode), unsigned(event.xmapping.count));
-            }
-            continue;
+        } else {
+            confirm(unsigned(event.xmapping.first_keycode), unsigned(event.xmapping.count));
+            keysChanged = spanning(keysChanged, event.xmapping);
         }
-        const XkbMapNotifyEvent& notice = reinterpret_cast<const XkbEvent&>(event).map;
-        confirm(notice.first_key_sym, unsigned(notice.num_key_syms));
+    }
+    // Xlib asks the server for the keys a notice names when told of it (with XKB): once for them all,
+    // not a round trip a notice.
+    if (keysChanged) {
+        XRefreshKeyboardMapping(&*keysChanged);
     }
     return unconfirmed.isEmpty();
 }
@@ -287,20 +338,30 @@ void XTestTextKeys::askForMappingNotices()
     }
 }
 
-bool XTestTextKeys::cold(const Spare& spare, Clock::time_point now) const
+// Whether the key may type another character, or none, without changing what its keys sent so far
+// come out as.
+bool XTestTextKeys::cold(const Spare& spare, Clock::time_point now)
 {
-    return now - spare.typed >= kSpareKept;
+    if (spare.ping == 0) {
+        return now - spare.typed >= kSpareKept;
+    }
+    return m_ping.answered(spare.ping) || now - spare.typed >= kUnanswered;
 }
 
 // A step that finds no spare key for a character stops before it; the next one must find one.
-std::chrono::milliseconds XTestTextKeys::untilASpareIsFree(Clock::time_point now) const
+std::chrono::milliseconds XTestTextKeys::untilASpareIsFree(Clock::time_point now)
 {
+    if (m_spares.isEmpty()) {
+        return std::chrono::milliseconds(0);
+    }
     std::chrono::milliseconds shortest = kSpareKept;
-    for (const Spare& spare : m_spares) {
+    for (const Spare& spare : std::as_const(m_spares)) {
         if (spare.character == 0 || cold(spare, now)) {
             return std::chrono::milliseconds(0);
         }
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(spare.typed + kSpareKept - now);
+        const auto left = spare.ping != 0
+                              ? kAnswerPoll
+                              : std::chrono::ceil<std::chrono::milliseconds>(spare.typed + kSpareKept - now);
         shortest = std::min(shortest, left);
     }
     return shortest;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/XTest/FocusClientPing.h"
 #include "Platform/XTest/XTestLayoutKeys.h"
 
 #include <QList>
@@ -16,9 +17,12 @@ class X11OnDemandConnection;
 // on their own keys (with Shift where the layout puts them there) and need no change of the key
 // mapping; each of the others gets a spare key code (one without a symbol) mapped to it, several in
 // one change of the mapping, and keeps it while the typing goes on, so a character typed again
-// costs no change. A toolkit reads a changed mapping a moment after the server tells it: a spare key
-// is given another character, or its symbol taken back, only once that moment has passed since it
-// was last typed. The spare keys are given back shortly after the typing ends.
+// costs no change. A toolkit turns a key into a character when it handles the key, with the mapping
+// it holds then, which may be long after the key was sent when the application is busy: a spare key
+// is given another character, or its symbol taken back, only once the client of the window typed into
+// has handled the keys typed on it (it answered a ping sent after them), or, for a window that takes
+// no pings, a moment after it was last typed. The spare keys are given back shortly after the typing
+// ends, once that holds for each.
 class XTestTextKeys
 {
 public:
@@ -43,6 +47,9 @@ public:
     // How long to wait now before the next step, after map() and after type(): zero unless every
     // spare key was typed a moment ago, or the server's notice of a change did not come.
     std::chrono::milliseconds settle() const { return m_settle; }
+    // After map() took nothing: whether a spare key becomes free for the text's next character
+    // (after settle(); map() is asked again then).
+    bool freeLater() const { return m_freeLater; }
     // Gives every spare key back now.
     void restore();
 
@@ -54,6 +61,8 @@ private:
         // is given back.
         char32_t character = 0;
         std::chrono::steady_clock::time_point typed;
+        // The ping sent to the window typed into after the key was last typed there; 0: none.
+        std::uint32_t ping = 0;
     };
 
     void readLayout();
@@ -61,8 +70,9 @@ private:
     Spare* spareFor(char32_t character);
     bool awaitMappingNotice(const QList<unsigned int>& changed);
     void askForMappingNotices();
-    bool cold(const Spare& spare, std::chrono::steady_clock::time_point now) const;
-    std::chrono::milliseconds untilASpareIsFree(std::chrono::steady_clock::time_point now) const;
+    bool cold(const Spare& spare, std::chrono::steady_clock::time_point now);
+    std::chrono::milliseconds untilASpareIsFree(std::chrono::steady_clock::time_point now);
+    void giveBackOnceHandled();
     void remap(unsigned int code, unsigned long keysym, unsigned long shifted);
 
     const X11OnDemandConnection& m_connection;
@@ -77,7 +87,9 @@ private:
     QList<XTestLayoutKeys::Stroke> m_plan;
     QList<unsigned int> m_plannedSpares;
     std::chrono::milliseconds m_settle{0};
+    bool m_freeLater = false;
     // The code of XKB's first event on the connection once the notices are asked for, else -1.
     int m_xkbEventBase = -1;
+    FocusClientPing m_ping;
     QTimer m_giveBack;
 };

@@ -271,6 +271,16 @@ QCoro::Task<std::optional<UIActionResult>> UIInputActions::type(QString text, qi
                 co_return stoppedResult();
             }
             const qsizetype mapped = m_input.mapKeys(chunk.mid(done));
+            // The keys typed on every spare key so far wait to be handled by their application.
+            if (mapped == 0 && m_input.keysFreeLater()) {
+                const std::chrono::milliseconds settle = m_input.mappingSettle();
+                m_input.unmapKeys();
+                co_await pauseFor(settle);
+                if (!self) {
+                    co_return stoppedResult();
+                }
+                continue;
+            }
             if (mapped == 0) {
                 co_return untypeable(text, at + done);
             }
