@@ -24,7 +24,8 @@ class ProcessTable
 public:
     virtual ~ProcessTable() = default;
 
-    // Every process, in the system's order; empty when the table cannot be read.
+    // Every process that can run a program (the kernel's own threads may be left out), in the
+    // system's order; empty when the table cannot be read.
     virtual QList<ProcessRow> rows() = 0;
     // The process's argument vector as it was started, or nothing.
     virtual std::optional<QStringList> arguments(qint32 pid) = 0;

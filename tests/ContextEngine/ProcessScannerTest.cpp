@@ -91,6 +91,38 @@ TEST(ProcessScannerTest, AgentsAreFoundByNameOrScriptAndTheTerminalHostWins)
     EXPECT_EQ(ProcessScanner::hostPriority(std::nullopt), 1);
 }
 
+// Only the processes an application hosts have their command lines and folders read: the rest of
+// a busy machine (builds under a service, agents outside any application) costs one row each.
+TEST(ProcessScannerTest, OnlyProcessesUnderAnApplicationAreReadBeyondTheirRows)
+{
+    FakeProcessTable table;
+    table.add(row(60, 1, QStringLiteral("konsole")));
+    table.add(row(61, 60, QStringLiteral("bash")));
+    table.add(row(62, 61, QStringLiteral("node"),
+                  QStringList{QStringLiteral("node"), QStringLiteral("/opt/tools/bin/claude")},
+                  QStringLiteral("/proj")));
+    table.add(
+        row(63, 61, QStringLiteral("make"), QStringList{QStringLiteral("make")}, QStringLiteral("/proj")));
+    // A build under a service's shell and an agent started by a timer: no application above them.
+    table.add(row(200, 1, QStringLiteral("ninja")));
+    table.add(row(201, 200, QStringLiteral("sh")));
+    for (qint32 pid = 202; pid < 210; ++pid) {
+        table.add(row(pid, 201, QStringLiteral("clang++"), QStringList{QStringLiteral("clang++")}));
+    }
+    table.add(row(300, 1, QStringLiteral("cron")));
+    table.add(row(301, 300, QStringLiteral("sh")));
+    table.add(row(302, 301, QStringLiteral("claude"), QStringList{QStringLiteral("claude")},
+                  QStringLiteral("/job")));
+    table.add(row(303, 301, QStringLiteral("node"),
+                  QStringList{QStringLiteral("node"), QStringLiteral("codex")}, QStringLiteral("/job")));
+
+    const QHash<QString, qint32> hosts =
+        ProcessScanner(table).agentHosts({60}, [](qint32) { return QStringLiteral("org.kde.konsole"); });
+    EXPECT_EQ(hosts, (QHash<QString, qint32>{{QStringLiteral("/proj"), 60}}));
+    // The agent's command line and folder, the other command in its shell's command line.
+    EXPECT_EQ(table.read(), (QList<qint32>{62, 62, 63}));
+}
+
 // A real shell started by this process, as a terminal would start one, with a command running in
 // it in a folder of its own: the scanner finds both through /proc.
 TEST(ProcessScannerTest, FindsARealShellAndTheCommandRunningInIt)

@@ -26,13 +26,18 @@ public:
         }
         return rows;
     }
+    // The processes whose command line or folder was read, in the order asked.
+    const QList<qint32>& read() const { return m_read; }
+
     std::optional<QStringList> arguments(qint32 pid) override
     {
+        m_read.append(pid);
         const Process* process = find(pid);
         return process ? process->arguments : std::nullopt;
     }
     std::optional<QString> workingDirectory(qint32 pid) override
     {
+        m_read.append(pid);
         const Process* process = find(pid);
         return process ? process->cwd : std::nullopt;
     }
@@ -49,4 +54,5 @@ private:
     }
 
     QList<Process> m_processes;
+    QList<qint32> m_read;
 };

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -58,8 +60,8 @@ bool isNumber(const char* name)
     return true;
 }
 
-// The start of a process's stat, read with plain calls: the table reads one for every process of
-// the machine each time it is asked.
+// The start of a process's stat, read with plain calls: the table reads one for every program
+// running on the machine each time it is asked.
 std::optional<ProcessRow> readStat(int folder, const char* pid)
 {
     char path[32];
@@ -79,6 +81,45 @@ std::optional<ProcessRow> readStat(int folder, const char* pid)
     return parseStat(QByteArrayView(buffer, length));
 }
 
+// The whole of a small file of /proc, read with plain calls.
+QByteArray readAll(int folder, const char* path)
+{
+    QByteArray content;
+    const int file = ::openat(folder, path, O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
+        return content;
+    }
+    char buffer[4096];
+    ssize_t length = 0;
+    while ((length = ::read(file, buffer, sizeof buffer)) > 0) {
+        content.append(buffer, length);
+    }
+    ::close(file);
+    return content;
+}
+
+// The kernel's own threads: the children of its thread starter (pid 2, "kthreadd") and the starter
+// itself, read from one file. They are most of the table on a quiet machine and never run a
+// program, so no row is read for them. In a process namespace without the kernel's threads, pid 2
+// (if any) is a program like any other and nothing is left out.
+std::vector<qint32> kernelThreads(int folder)
+{
+    const std::optional<ProcessRow> starter = readStat(folder, "2");
+    if (!starter || starter->ppid != 0 || starter->name != QStringLiteral("kthreadd")) {
+        return {};
+    }
+    std::vector<qint32> pids{2};
+    for (const QByteArray& pid : readAll(folder, "2/task/2/children").split(' ')) {
+        bool ok = false;
+        const qint32 value = pid.trimmed().toInt(&ok);
+        if (ok) {
+            pids.push_back(value);
+        }
+    }
+    std::sort(pids.begin(), pids.end());
+    return pids;
+}
+
 } // namespace
 
 ProcProcessTable::ProcProcessTable(QString root) : m_root(std::move(root)) {}
@@ -90,8 +131,10 @@ QList<ProcessRow> ProcProcessTable::rows()
     if (!folder) {
         return rows;
     }
+    const std::vector<qint32> skipped = kernelThreads(::dirfd(folder));
     while (const dirent* entry = ::readdir(folder)) {
-        if (!isNumber(entry->d_name)) {
+        if (!isNumber(entry->d_name) ||
+            std::binary_search(skipped.begin(), skipped.end(), qint32(std::atoi(entry->d_name)))) {
             continue;
         }
         if (auto row = readStat(::dirfd(folder), entry->d_name)) {

@@ -3,7 +3,8 @@
 #include "Platform/ProcessTable.h"
 
 // The process table of /proc: names and parents from /proc/<pid>/stat, arguments from
-// /proc/<pid>/cmdline (read up to a bound), working folders from the /proc/<pid>/cwd link.
+// /proc/<pid>/cmdline (read up to a bound), working folders from the /proc/<pid>/cwd link. The
+// rows leave out the kernel's own threads, known from one list without reading each.
 class ProcProcessTable : public ProcessTable
 {
 public:

@@ -178,28 +178,34 @@ QHash<QString, qint32> ProcessScanner::agentHosts(const QSet<qint32>& appPids,
         return false;
     };
 
+    // The host comes from the rows alone: a process that no application hosts is passed over
+    // before its command line or folder is read (on a busy machine most are builds and services).
+    const auto hostOf = [&](const ProcessRow& row) -> std::optional<qint32> {
+        qint32 current = row.ppid;
+        for (int steps = 0; current > 1 && steps < 12 && !appPids.contains(current); ++steps) {
+            current = parentOf(byPid, current);
+        }
+        return appPids.contains(current) ? std::optional(current) : std::nullopt;
+    };
+
     QHash<QString, qint32> hosts;
     for (const ProcessRow& row : rows) {
         const bool candidate = agentNames().contains(row.name) || row.name == QStringLiteral("node") ||
                                shellPids.contains(row.ppid);
-        if (!candidate || !isAgent(row)) {
+        if (!candidate) {
+            continue;
+        }
+        const std::optional<qint32> host = hostOf(row);
+        if (!host || !isAgent(row)) {
             continue;
         }
         const std::optional<QString> cwd = m_table.workingDirectory(row.pid);
         if (!cwd) {
             continue;
         }
-        qint32 current = row.ppid;
-        for (int steps = 0; current > 1 && steps < 12 && !appPids.contains(current); ++steps) {
-            current = parentOf(byPid, current);
-        }
-        if (!appPids.contains(current)) {
-            continue;
-        }
         const auto entered = hosts.constFind(*cwd);
-        if (entered == hosts.cend() ||
-            hostPriority(identityOf(*entered)) < hostPriority(identityOf(current))) {
-            hosts.insert(*cwd, current);
+        if (entered == hosts.cend() || hostPriority(identityOf(*entered)) < hostPriority(identityOf(*host))) {
+            hosts.insert(*cwd, *host);
         }
     }
     return hosts;

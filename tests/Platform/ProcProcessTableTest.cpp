@@ -1,0 +1,175 @@
+#include "Platform/Linux/ProcProcessTable.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+namespace {
+
+struct FakeProcess
+{
+    qint32 pid;
+    qint32 ppid;
+    QString name;
+    // The pids the kernel lists as the main thread's children.
+    QString children;
+};
+
+void write(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+// A /proc of the given processes, each with the start of a real stat line and its main thread's
+// list of children.
+void writeTable(const QString& root, const QList<FakeProcess>& processes)
+{
+    for (const FakeProcess& process : processes) {
+        const QString folder = root + QLatin1Char('/') + QString::number(process.pid);
+        write(folder + QStringLiteral("/stat"), QStringLiteral("%1 (%2) S %3 1 1 0 -1 4194560 0 0 0 0 0 0\n")
+                                                    .arg(process.pid)
+                                                    .arg(process.name)
+                                                    .arg(process.ppid)
+                                                    .toUtf8());
+        write(folder + QStringLiteral("/task/%1/children").arg(process.pid), process.children.toUtf8());
+    }
+    write(root + QStringLiteral("/self/stat"), "not a process");
+}
+
+// The files opened under each process's folder while it watches, by pid.
+class Opens
+{
+public:
+    Opens(const QString& root, const QList<FakeProcess>& processes) : m_fd(inotify_init1(IN_NONBLOCK))
+    {
+        for (const FakeProcess& process : processes) {
+            const QByteArray folder =
+                QFile::encodeName(root + QLatin1Char('/') + QString::number(process.pid));
+            m_watches[inotify_add_watch(m_fd, folder.constData(), IN_OPEN)] = process.pid;
+        }
+    }
+    ~Opens() { ::close(m_fd); }
+
+    std::set<qint32> opened() const
+    {
+        std::set<qint32> pids;
+        alignas(inotify_event) char buffer[8192];
+        ssize_t length = 0;
+        while ((length = ::read(m_fd, buffer, sizeof buffer)) > 0) {
+            for (ssize_t at = 0; at < length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                pids.insert(m_watches.at(event->wd));
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        return pids;
+    }
+
+private:
+    int m_fd;
+    std::map<int, qint32> m_watches;
+};
+
+std::set<qint32> pidsOf(const QList<ProcessRow>& rows)
+{
+    std::set<qint32> pids;
+    for (const ProcessRow& row : rows) {
+        pids.insert(row.pid);
+    }
+    return pids;
+}
+
+TEST(ProcProcessTableTest, TheKernelsOwnThreadsAreLeftOutWithoutReadingTheirRows)
+{
+    const FakeProcess init{1, 0, QStringLiteral("systemd"), QStringLiteral("300 ")};
+    const FakeProcess shell{300, 1, QStringLiteral("bash"), QStringLiteral("301 ")};
+    const FakeProcess agent{301, 300, QStringLiteral("claude"), {}};
+    struct Case
+    {
+        const char* name;
+        QList<FakeProcess> processes;
+        std::set<qint32> rows;
+        std::set<qint32> neverOpened;
+    };
+    const QList<Case> cases{
+        {"the kernel's thread starter and its threads",
+         {init,
+          {2, 0, QStringLiteral("kthreadd"), QStringLiteral("3 4 5")},
+          {3, 2, QStringLiteral("rcu_gp"), {}},
+          {4, 2, QStringLiteral("kworker/0:0-events"), {}},
+          {5, 2, QStringLiteral("ksoftirqd/0"), {}},
+          shell,
+          agent},
+         {1, 300, 301},
+         {3, 4, 5}},
+        // In a namespace of its own the second process is a program: nothing is left out.
+        {"a program with pid 2",
+         {init,
+          {2, 1, QStringLiteral("bash"), QStringLiteral("3")},
+          {3, 2, QStringLiteral("sleep"), {}},
+          shell,
+          agent},
+         {1, 2, 3, 300, 301},
+         {}},
+        // A program named like the starter but started by another is not the kernel's.
+        {"a kthreadd that is not the kernel's",
+         {init, {2, 1, QStringLiteral("kthreadd"), QStringLiteral("3")}, {3, 2, QStringLiteral("sleep"), {}}},
+         {1, 2, 3},
+         {}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        QTemporaryDir root;
+        writeTable(root.path(), test.processes);
+        const Opens opens(root.path(), test.processes);
+        EXPECT_EQ(pidsOf(ProcProcessTable(root.path()).rows()), test.rows);
+        const std::set<qint32> opened = opens.opened();
+        for (const qint32 pid : test.neverOpened) {
+            EXPECT_FALSE(opened.contains(pid)) << "read the row of kernel thread " << pid;
+        }
+    }
+}
+
+// The machine's own table: this process and its parent are there; the kernel's threads that were
+// running before it was read are not.
+TEST(ProcProcessTableTest, TheMachinesTableHasThisProgramAndNoKernelThread)
+{
+    QFile starter(QStringLiteral("/proc/2/stat"));
+    if (!starter.open(QIODevice::ReadOnly) || !starter.readAll().startsWith("2 (kthreadd) S 0 ")) {
+        GTEST_SKIP() << "no kernel threads in this process namespace";
+    }
+    QFile children(QStringLiteral("/proc/2/task/2/children"));
+    ASSERT_TRUE(children.open(QIODevice::ReadOnly));
+    std::set<qint32> kernelThreads{2};
+    for (const QByteArray& pid : children.readAll().split(' ')) {
+        if (!pid.trimmed().isEmpty()) {
+            kernelThreads.insert(pid.trimmed().toInt());
+        }
+    }
+    ASSERT_GT(kernelThreads.size(), 1U);
+
+    const QList<ProcessRow> rows = ProcProcessTable().rows();
+    const qint32 self = qint32(QCoreApplication::applicationPid());
+    const auto own =
+        std::find_if(rows.begin(), rows.end(), [self](const ProcessRow& row) { return row.pid == self; });
+    ASSERT_NE(own, rows.end());
+    EXPECT_EQ(own->ppid, qint32(::getppid()));
+    for (const ProcessRow& row : rows) {
+        EXPECT_FALSE(kernelThreads.contains(row.pid)) << row.name.toStdString();
+    }
+}
+
+} // namespace
