@@ -11,6 +11,7 @@
 #include "App/MeetingDesktop.h"
 #include "App/MicrophoneAssembly.h"
 #include "App/OwnFilesLog.h"
+#include "App/OwnIdentity.h"
 #include "App/RootWindow.h"
 #include "App/ServerConnection.h"
 #include "App/VoiceLayerAssembly.h"
@@ -233,8 +234,10 @@ void KestroApp::showContentOnceReady()
     // where only the shell's start-up files put them on the PATH (nvm, a per-user npm prefix) are found once
     // the login environment has been read. The desktop portal's keyboard starts then too, so the dialog in
     // which the desktop asks the user for it at the first start opens above the window, not behind it.
+    // The windows' icon comes then as well.
     QPointer<KestroContentRoot> content(m_content.get());
     onceExposed(*m_window, [this, content] {
+        OwnIdentity::applyIcon();
         DSControlStyle::install();
         QCoro::connect(LoginEnvironment::load(*m_processes), this, [] {});
         prepareAgentDesktopReference(*m_processes);

@@ -11,6 +11,10 @@ void apply(const QString& version)
     QApplication::setOrganizationName(QStringLiteral("Kestro"));
     QApplication::setApplicationVersion(version);
     QApplication::setDesktopFileName(QStringLiteral("io.kestro.Kestro"));
+}
+
+void applyIcon()
+{
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/kestro/kestro.svg")));
 }
 

@@ -12,6 +12,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -70,8 +72,25 @@ TEST_F(OwnIdentityTest, EveryWindowOfTheApplicationCarriesItsIcon)
         {"meeting recording window", [] { return std::make_unique<MeetingRecordingWindow>(); }},
         {"dialog", [] { return std::make_unique<QDialog>(); }},
     };
+    // The icon comes once the first window is on screen: the windows shown before it get it then,
+    // the ones shown later have it from their start.
+    std::vector<std::unique_ptr<QWidget>> shownBefore;
     for (const auto& item : windows) {
-        SCOPED_TRACE(item.name);
+        shownBefore.push_back(item.make());
+        shownBefore.back()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shownBefore.back().get())) << item.name;
+    }
+    for (std::size_t i = 0; i < shownBefore.size(); ++i) {
+        ASSERT_FALSE(carriesAnIcon(*shownBefore[i]))
+            << windows[i].name << " has an icon before the application";
+    }
+    OwnIdentity::applyIcon();
+    for (std::size_t i = 0; i < shownBefore.size(); ++i) {
+        SCOPED_TRACE(std::string("shown before the icon: ") + windows[i].name);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return carriesAnIcon(*shownBefore[i]); }));
+    }
+    for (const auto& item : windows) {
+        SCOPED_TRACE(std::string("shown after the icon: ") + item.name);
         const std::unique_ptr<QWidget> window = item.make();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));

@@ -5,6 +5,7 @@
 #include "KestroProcess.h"
 #include "KestroSandbox.h"
 #include "TestServer.h"
+#include "X11Desktop.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -32,6 +33,8 @@ namespace InstalledTree {
 
 constexpr int kInstallCeilingMs = 120000;
 constexpr int kCeilingMs = 60000;
+// Narrower than the main window at any size it takes, wider than any overlay.
+constexpr int kSmallestMainWindowWidth = 600;
 const auto kOwnFiles = QStringLiteral("kestro.OwnFiles");
 const auto kInterfaceLocale = QStringLiteral("kestro.InterfaceLocale");
 const auto kInstanceChannel = QStringLiteral("kestro.InstanceChannel");
@@ -373,11 +376,43 @@ LoaderReport readLoaderReport(const QString& file)
 qsizetype positionOf(const QStringList& order, const QString& library)
 {
     for (qsizetype i = 0; i < order.size(); ++i) {
-        if (order.at(i).startsWith(library + QLatin1Char('.'))) {
+        // A library by its soname (libX11.so.6), a plugin by its file name alone (libqsvgicon.so).
+        if (order.at(i) == library || order.at(i).startsWith(library + QLatin1Char('.'))) {
             return i;
         }
     }
     return -1;
+}
+
+// The icon the window manager shows for a window, as another X client reads it (_NET_WM_ICON).
+bool carriesAnIcon(quint64 window)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_WM_ICON")});
+    if (!xprop.waitForFinished(kCeilingMs)) {
+        return false;
+    }
+    const QString answer = QString::fromUtf8(xprop.readAllStandardOutput());
+    return answer.startsWith(QStringLiteral("_NET_WM_ICON(CARDINAL)")) &&
+           !answer.contains(QStringLiteral("not found"));
+}
+
+// The icon is set once the first window is on screen; the running application's window has it.
+TEST_F(InstalledApplicationTest, ItsWindowCarriesTheApplicationsIcon)
+{
+    const X11Desktop x;
+    ASSERT_TRUE(x.isAvailable());
+    kestro->setEnvironment(environment);
+    ASSERT_TRUE(kestro->start());
+    quint64 window = 0;
+    // Its first window is the largest; an overlay that shows for a moment at the start is smaller.
+    ASSERT_TRUE(waitUntil([&] {
+        window = x.windowsOf(kestro->pid()).value(0);
+        const std::optional<QRect> frame = window != 0 ? x.geometry(window) : std::nullopt;
+        return frame && frame->width() >= kSmallestMainWindowWidth;
+    })) << "kestro shows no window";
+    EXPECT_TRUE(waitUntil([&] { return carriesAnIcon(window); })) << "window " << window << " has no icon";
 }
 
 // Up to its first window the application loads no library it does not use, and the loader's
@@ -400,7 +435,8 @@ TEST_F(InstalledApplicationTest, LoadsForItsFirstWindowOnlyWhatItUsesAndLooksUpQ
         << report.loaded.join(' ').toStdString();
     ASSERT_EQ(report.searchOrder.value(0), QStringLiteral("kestro"))
         << report.searchOrder.join(' ').toStdString();
-    for (const QString& unused : {QStringLiteral("libQt6Concurrent.so")}) {
+    // The SVG icon engine draws the windows' icon, which comes once the first window is on screen.
+    for (const QString& unused : {QStringLiteral("libQt6Concurrent.so"), QStringLiteral("libqsvgicon.so")}) {
         EXPECT_EQ(positionOf(report.loaded, unused), -1) << unused.toStdString() << " loaded";
     }
     const QStringList qtsLibraries{QStringLiteral("libicuuc.so"),      QStringLiteral("libdbus-1.so"),
