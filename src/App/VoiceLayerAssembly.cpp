@@ -175,8 +175,7 @@ VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProv
         [agents](KesBrainKind kind) { return agents->make(kind, AgentRole::executor); });
     c.tasks = m_tasks.get();
     c.actuator = platform.actuator;
-    VoiceLayerHotkey* hotkey = m_hotkey.get();
-    c.isTyping = [hotkey] { return hotkey->isTyping(); };
+    c.keys = m_hotkey.get();
     c.activeWindow = &platform.activeWindow;
     c.context = m_context.get();
     c.agentSessions = m_agentSessions.get();

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kWaitMs = 10000;
@@ -177,6 +179,35 @@ TEST_F(ContextEngineTest, CommandsStartingAndEndingInTheShellsAreAnnouncedAndShe
     EXPECT_EQ(processEvents, 2);
     // With no shell left nothing is watched.
     EXPECT_TRUE(files.roots().isEmpty());
+}
+
+// The engine may start with no application in front; the commands of the one that comes to the
+// front later, and of one that comes back after a stop and a start, are followed all the same.
+TEST_F(ContextEngineTest, CommandsOfAnApplicationInFrontOnlyAfterTheStartAreAnnounced)
+{
+    processes.add({ProcessRow{kAppPid, 1, QStringLiteral("konsole")}, {}, {}});
+    processes.add({ProcessRow{500, kAppPid, QStringLiteral("bash")}, {}, QStringLiteral("/tmp")});
+    QSignalSpy rescans(&engine, &ContextEngine::processesRescanned);
+    engine.start();
+    windows.setActiveWindow(windowOf(kAppPid, QStringLiteral("t")));
+    ASSERT_TRUE(rescans.wait(kWaitMs));
+    processes.add({ProcessRow{501, 500, QStringLiteral("make")}, QStringList{QStringLiteral("make")}, {}});
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return engine.events()[0].kind == QStringLiteral("запущен"); }, kWaitMs));
+
+    engine.stop();
+    windows.setActiveWindow(std::nullopt);
+    engine.start();
+    windows.setActiveWindow(windowOf(kAppPid, QStringLiteral("t")));
+    ASSERT_TRUE(rescans.wait(kWaitMs));
+    processes.add({ProcessRow{502, 500, QStringLiteral("ninja")}, QStringList{QStringLiteral("ninja")}, {}});
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::ranges::any_of(engine.events(), [](const ContextEvent& event) {
+                return event.kind == QStringLiteral("запущен") && event.detail == QStringLiteral("ninja");
+            });
+        },
+        kWaitMs));
 }
 
 TEST_F(ContextEngineTest, WorkStartedBeforeStopChangesNothingAfterIt)

@@ -132,6 +132,62 @@ TEST_F(VoiceLayerControllerTest, ListeningToSilenceDoesNotLookAtTheTurnUntilItCa
     EXPECT_EQ(model().phase(), VoiceLayerPhase::listening);
 }
 
+// The assistant hears "typing" when a key goes down and "not typing" once no key has gone down for
+// two seconds, each only when it changes; a key pressed just before the start counts.
+TEST_F(VoiceLayerControllerTest, TellsTheAssistantWhenTheUserStartsAndStopsTyping)
+{
+    const auto press = [&](quint16 key) { ASSERT_TRUE(keySource.send(KeyEvent{key, true})); };
+    const auto typing = [&] {
+        QList<bool> told;
+        for (const QJsonObject& event : sent(QStringLiteral("activity"))) {
+            EXPECT_FALSE(event.value(QLatin1String("speaking")).toBool());
+            told.append(event.value(QLatin1String("typing")).toBool());
+        }
+        return told;
+    };
+    transcribe.setScript(TranscribePeer::Script{});
+    press(30);
+    make().start();
+    ASSERT_TRUE(waitForLoop([&] { return typing() == QList<bool>{true}; }));
+
+    clockMs += 1500;
+    press(31);
+    ASSERT_TRUE(keySource.send(KeyEvent{31, false}));
+    clockMs += 1999;
+    QTest::qWait(2 * VoiceLayerController::kTypingCheckMs);
+    EXPECT_EQ(typing(), QList<bool>{true});
+    clockMs += 1;
+    ASSERT_TRUE(waitForLoop([&] { return typing().size() == 2; }));
+    EXPECT_EQ(typing(), (QList<bool>{true, false}));
+
+    press(32);
+    ASSERT_TRUE(waitForLoop([&] { return typing().size() == 3; }));
+    clockMs += 500;
+    press(33);
+    clockMs += 2000;
+    ASSERT_TRUE(waitForLoop([&] { return typing().size() == 4; }));
+    EXPECT_EQ(typing(), (QList<bool>{true, false, true, false}));
+    EXPECT_EQ(model().phase(), VoiceLayerPhase::listening);
+}
+
+// While no key goes down, whether the user types cannot change: the layer does not look.
+TEST_F(VoiceLayerControllerTest, NobodyTypingTheLayerDoesNotLookAtTheKeys)
+{
+    transcribe.setScript(TranscribePeer::Script{});
+    make().start();
+    ASSERT_TRUE(waitForPhase(VoiceLayerPhase::listening));
+    ASSERT_TRUE(keySource.send(KeyEvent{30, true}));
+    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("activity")).size() == 1; }));
+    clockMs += 2000;
+    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("activity")).size() == 2; }));
+    const int readsBefore = keyClockReads;
+
+    QTest::qWait(3 * VoiceLayerController::kTypingCheckMs);
+
+    EXPECT_EQ(keyClockReads, readsBefore);
+    EXPECT_EQ(sent(QStringLiteral("activity")).size(), 2);
+}
+
 TEST_F(VoiceLayerControllerTest, WithoutATokenTheLayerShowsWhyAndLeavesConnecting)
 {
     signedIn = false;

@@ -100,4 +100,38 @@ TEST(VoiceLayerHotkeyTest, AKeyPressedInTheLastTwoSecondsIsTyping)
     EXPECT_FALSE(hotkey.isTyping());
 }
 
+// Typing starts with a press after two seconds or more without one; releases, repeats within the
+// two seconds and further presses do not start it again.
+TEST(VoiceLayerHotkeyTest, SaysWhenTypingStarts)
+{
+    qint64 now = 10000;
+    HandKeyEvents source;
+    VoiceLayerHotkey hotkey(source, [&] { return now; });
+    hotkey.install();
+    int starts = 0;
+    bool typingWhenTold = false;
+    QObject::connect(&hotkey, &VoiceLayerHotkey::typingStarted, [&] {
+        ++starts;
+        typingWhenTold = hotkey.isTyping();
+    });
+    source.send(30, 0, false);
+    EXPECT_EQ(starts, 0);
+    source.send(30, 0);
+    EXPECT_EQ(starts, 1);
+    EXPECT_TRUE(typingWhenTold);
+    now += 1000;
+    source.send(30, 0, true, true);
+    source.send(31, 0);
+    now += 1999;
+    source.send(31, 0, false);
+    source.send(32, 0);
+    EXPECT_EQ(starts, 1);
+    now += 2000;
+    source.send(33, ModifierKeyMapping::kControlFlag);
+    EXPECT_EQ(starts, 2);
+    now += 2500;
+    source.send(57, ModifierKeyMapping::kControlFlag | ModifierKeyMapping::kAltFlag);
+    EXPECT_EQ(starts, 3);
+}
+
 } // namespace

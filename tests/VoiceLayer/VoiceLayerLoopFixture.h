@@ -14,6 +14,7 @@
 #include "Platform/Fake/FakeTextRecognizer.h"
 #include "Platform/Fake/FakeUrlOpener.h"
 #include "Platform/FakeX11/FakeActiveWindowTracker.h"
+#include "Platform/FakeX11/FakeKeyEventSource.h"
 #include "Platform/SampleAudio/SampleAudioInputDevice.h"
 #include "Services/CodingAgents/Sessions/AgentHosts.h"
 #include "Services/CodingAgents/Sessions/AgentSessionWatcher.h"
@@ -31,6 +32,7 @@
 #include "Services/VoiceLayer/FocusContext.h"
 #include "Services/VoiceLayer/SpeechPlayer.h"
 #include "Services/VoiceLayer/SystemVoice.h"
+#include "Services/VoiceLayer/VoiceLayerHotkey.h"
 #include "Services/VoiceLayer/VoiceLogText.h"
 #include "Services/VoiceLayer/VoiceWake.h"
 
@@ -96,6 +98,7 @@ protected:
         actions = std::make_unique<ActionAdapters>(launcher, urlOpener, QStringList{scratch.path()},
                                                    scratch.path());
         transcribe.setScript(TranscribePeer::Script{true, {{1, QStringLiteral("Привет")}}, {}, {}, true, {}});
+        ASSERT_TRUE(keys.install());
     }
 
     void TearDown() override
@@ -119,6 +122,7 @@ protected:
         c.language = [] { return QStringLiteral("ru"); };
         c.localAgent = std::move(localAgent);
         c.actuator = &actuator;
+        c.keys = &keys;
         c.clock = [this] {
             ++clockReads;
             return clockMs;
@@ -201,6 +205,14 @@ protected:
     ManualScheduler timers;
     // The focus context's settling and refreshes, for the tests that take it as its scheduler.
     ManualScheduler focusTimers;
+    // The desktop's keys, as the tests press them, seen on the test's clock.
+    FakeKeyEventSource keySource;
+    VoiceLayerHotkey keys{keySource, [this] {
+                              ++keyClockReads;
+                              return clockMs;
+                          }};
+    // How often the keys were asked the time (each look at whether the user types asks once).
+    int keyClockReads = 0;
     std::unique_ptr<VoiceLayerController> controller;
     bool signedIn = true;
     qint64 clockMs = 1000000;

@@ -45,26 +45,30 @@ TEST(VoiceWakeTest, TwoLoudBlocksInARowWakeItOnce)
         {"two loud blocks in a row", {0.0f, 0.05f, 0.05f, 0.0f}, true},
     };
     const AudioStreamFormat format{16000, 2, AudioStreamFormat::SampleFormat::Float32};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        LogCapture log("kestro.VoiceLayer");
-        // Buffers that do not line up with the blocks.
-        SampleAudioInputDevice device(format, blocks(c.amplitudes), 1000);
-        VoiceWake wake(device);
-        int woke = 0;
-        wake.start([&] { ++woke; });
-        ASSERT_TRUE(wake.isArmed());
-        // The microphone's thread says it listens once the capture has started.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return device.isFinished() && !log.messages().isEmpty(); }, 5000));
-        // The wake-up the capture thread posted, if any, arrives.
-        QCoreApplication::sendPostedEvents();
-        EXPECT_EQ(woke, c.wakes ? 1 : 0);
-        EXPECT_EQ(wake.isArmed(), !c.wakes);
-        QStringList expected{QStringLiteral("ожидание: слушаю микрофон на устройстве")};
-        if (c.wakes)
-            expected.append(QStringLiteral("ожидание: слышу голос — снова слушаю"));
-        EXPECT_EQ(log.messages(), expected);
-    }
+    // Buffers that do not line up with the blocks, and buffers of the size the detector asks for,
+    // in which the loud blocks and the quiet ones around them come at once.
+    for (const int bufferFrames : {1000, VoiceWake::kBufferFrames})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(bufferFrames);
+            LogCapture log("kestro.VoiceLayer");
+            SampleAudioInputDevice device(format, blocks(c.amplitudes), bufferFrames);
+            VoiceWake wake(device);
+            int woke = 0;
+            wake.start([&] { ++woke; });
+            ASSERT_TRUE(wake.isArmed());
+            // The microphone's thread says it listens once the capture has started.
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return device.isFinished() && !log.messages().isEmpty(); }, 5000));
+            // The wake-up the capture thread posted, if any, arrives.
+            QCoreApplication::sendPostedEvents();
+            EXPECT_EQ(woke, c.wakes ? 1 : 0);
+            EXPECT_EQ(wake.isArmed(), !c.wakes);
+            QStringList expected{QStringLiteral("ожидание: слушаю микрофон на устройстве")};
+            if (c.wakes)
+                expected.append(QStringLiteral("ожидание: слышу голос — снова слушаю"));
+            EXPECT_EQ(log.messages(), expected);
+        }
 }
 
 TEST(VoiceWakeTest, AMicrophoneThatCannotStartLeavesItDisarmed)

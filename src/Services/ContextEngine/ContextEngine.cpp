@@ -79,7 +79,9 @@ void ContextEngine::start()
     m_started = true;
     m_startGeneration.next();
     watchAccessibilityEvents();
-    m_processPoll.start();
+    // The processes are those of the application observed: none observed, none are looked at.
+    if (m_target)
+        m_processPoll.start();
     if (const auto window = m_services.windows.activeWindow(); window && !window->isOwnProcess) {
         observe(*window);
     }
@@ -167,6 +169,8 @@ void ContextEngine::observe(const ActiveWindowInfo& window)
     m_knownProcesses.clear();
     m_knownOrder.clear();
     rescan(false);
+    if (!m_processPoll.isActive())
+        m_processPoll.start();
     m_observedPid = target.pid;
     m_observedName = target.name;
 }

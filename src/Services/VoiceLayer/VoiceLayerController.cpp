@@ -11,6 +11,7 @@
 #include "Services/VoiceLayer/FocusContext.h"
 #include "Services/VoiceLayer/SpeechPlayer.h"
 #include "Services/VoiceLayer/SystemVoice.h"
+#include "Services/VoiceLayer/VoiceLayerHotkey.h"
 #include "Services/VoiceLayer/VoiceLayerLog.h"
 #include "Services/VoiceLayer/VoiceLogText.h"
 #include "Services/VoiceLayer/VoiceWake.h"
@@ -61,6 +62,8 @@ VoiceLayerController::VoiceLayerController(Collaborators collaborators, TurnDete
     connect(&m_turnCheck, &QTimer::timeout, this, &VoiceLayerController::checkTurn);
     m_typingTimer.setInterval(kTypingCheckMs);
     connect(&m_typingTimer, &QTimer::timeout, this, &VoiceLayerController::checkTyping);
+    if (m_c.keys)
+        connect(m_c.keys, &VoiceLayerHotkey::typingStarted, this, &VoiceLayerController::checkTyping);
     connect(m_c.player, &SpeechPlayer::firstAudio, this, [this] {
         qCInfo(lcVoiceLayer).noquote()
             << "начал говорить (сервер) через" << seconds(now() - m_endOfTurnAt) << "с после конца реплики";
@@ -148,7 +151,8 @@ void VoiceLayerController::start()
         m_router->prewarm();
     } else {
         m_c.assistant->start();
-        if (m_c.isTyping)
+        // A key pressed in the last two seconds (the shortcut's own, say) is told at the first check.
+        if (m_c.keys)
             m_typingTimer.start();
         m_focus->follow();
         qCInfo(lcVoiceLayer) << "режим собеседника включён";
@@ -453,8 +457,18 @@ void VoiceLayerController::reportActivity(bool speaking)
 
 void VoiceLayerController::checkTyping()
 {
-    const bool typing = m_c.isTyping && m_c.isTyping();
-    if (usesLocalAgent() || !isActive() || typing == m_run.sentTyping)
+    if (!m_c.keys || usesLocalAgent() || !isActive()) {
+        m_typingTimer.stop();
+        return;
+    }
+    const bool typing = m_c.keys->isTyping();
+    // Only typing can end by itself: while no key is pressed the checks rest, and the next press
+    // (typingStarted) starts them again.
+    if (!typing)
+        m_typingTimer.stop();
+    else if (!m_typingTimer.isActive())
+        m_typingTimer.start();
+    if (typing == m_run.sentTyping)
         return;
     m_run.sentTyping = typing;
     m_c.assistant->activity(typing, m_run.sentSpeaking);

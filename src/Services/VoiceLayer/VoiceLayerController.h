@@ -32,6 +32,7 @@ class SpeechPlayer;
 class SpeechRecordingService;
 class SystemVoice;
 class UIActuator;
+class VoiceLayerHotkey;
 class VoiceWake;
 
 // The voice companion "Kes": switched on and off (toggle(), the shortcut Control+Alt+Space), it
@@ -74,8 +75,9 @@ public:
         // the interface actions of "run_action" and the observation after every action); none
         // answers "observe" with nothing and those actions as unsupported.
         UIActuator* actuator = nullptr;
-        // Whether the user typed in the last moments (reported to the assistant in server mode).
-        std::function<bool()> isTyping;
+        // The keys pressed on the desktop: whether the user typed in the last moments (reported to
+        // the assistant in server mode); none reports no typing.
+        VoiceLayerHotkey* keys = nullptr;
         // The window in front: the focus context of server-mode turns; none leaves it unknown.
         ActiveWindowTracker* activeWindow = nullptr;
         // Milliseconds on a monotonic clock; the steady clock by default.

@@ -46,8 +46,12 @@ bool VoiceLayerHotkey::isTyping() const
 
 void VoiceLayerHotkey::handle(const KeyEvent& event)
 {
-    if (event.pressed)
+    if (event.pressed) {
+        const bool started = !isTyping();
         m_lastKeyPressMs = m_clock();
+        if (started)
+            emit typingStarted();
+    }
     if (matches(event))
         emit toggled();
 }

@@ -12,7 +12,8 @@ struct KeyEvent;
 // The voice companion's shortcut Control+Alt+Space, observed everywhere on the desktop through the
 // shared key event source (nothing is grabbed, so other applications still get their keys): a
 // press of Space with exactly Control and Alt held (no Shift, no Super, Caps Lock off), not a repeat, emits
-// toggled() once. It also remembers when any key was last pressed, for the typing report.
+// toggled() once. It also remembers when any key was last pressed, for the typing report, and says
+// when typing starts, so that nobody has to look while no key is pressed.
 // install() may be called any number of times; the source is acquired once it listens, and a call
 // after a failed one tries again.
 class VoiceLayerHotkey : public QObject
@@ -37,6 +38,8 @@ public:
 
 signals:
     void toggled();
+    // A key was pressed after two seconds or more without one (or the first time).
+    void typingStarted();
 
 private:
     void handle(const KeyEvent& event);

@@ -14,8 +14,9 @@ struct AudioInputBuffer;
 // min(1, 15 × RMS) of its first channel. The level is computed on the capture thread as the
 // samples come, without a lock, an allocation or a copy; a wake-up is posted to the main thread once
 // per arming, so nothing wakes the main thread while the room is quiet. The microphone is asked for
-// three blocks at a time: the capture thread wakes a third as often as with one, and a voice is
-// heard at most two blocks later.
+// five blocks at a time: the capture thread wakes a fifth as often as with one (four or five times
+// a second at 44.1 or 48 kHz), and a voice is heard at most four blocks (under a fifth of a second
+// at those rates) later.
 //
 // The microphone is opened, started and stopped on a thread of the detector's own, one call after
 // the other in the order asked: opening asks the sound server about the device and waits for its
@@ -30,7 +31,7 @@ class VoiceWake : public QObject
 
 public:
     static constexpr int kBlockFrames = 2048;
-    static constexpr int kBufferFrames = 3 * kBlockFrames;
+    static constexpr int kBufferFrames = 5 * kBlockFrames;
     static constexpr float kThreshold = 0.12f;
 
     explicit VoiceWake(AudioInputDevice& device, QObject* parent = nullptr);
