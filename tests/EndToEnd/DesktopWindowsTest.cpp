@@ -134,9 +134,9 @@ protected:
         return fast;
     }
 
-    // The desktop both cases run on: its start is most of a case's time (KDE Plasma's some
-    // seconds). Each desktop is a suite of its own, whose cases run one after the other; the
-    // session ends with the suite, before the reaper that ends whatever its programs left.
+    // The desktop both cases run on, started by the first of them: a desktop's start cost each
+    // case some seconds. Each desktop is a suite of its own, whose cases run one after the other;
+    // the session ends with the suite, before the reaper that ends whatever its programs left.
     struct SharedDesktop
     {
         ChildProcessReaper reaper;
