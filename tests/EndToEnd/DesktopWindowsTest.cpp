@@ -56,10 +56,16 @@ protected:
                 GTEST_SKIP() << "needs " << program.toStdString() << " (scripts/setup-deps)";
             }
         }
-        ASSERT_TRUE(reaper.isActive());
-        desktop = makeDesktop(GetParam());
-        const QString error = desktop->start();
-        ASSERT_TRUE(error.isEmpty()) << error.toStdString() << "\n" << desktop->output().toStdString();
+        if (!shared) {
+            shared = std::make_unique<SharedDesktop>();
+            shared->session = makeDesktop(GetParam());
+            shared->error = shared->session->start();
+        }
+        ASSERT_TRUE(shared->reaper.isActive());
+        ASSERT_TRUE(shared->error.isEmpty()) << shared->error.toStdString() << "\n" << desktopOutput();
+        ASSERT_TRUE(shared->session->exitedPrograms().isEmpty())
+            << "the desktop lost " << shared->session->exitedPrograms().toStdString() << "\n"
+            << desktopOutput();
         tk.start(wish(), {buildTreePath(KESTRO_TK_FIXTURE), QStringLiteral("-name"), kTkName});
         ASSERT_TRUE(tk.waitForStarted());
         ASSERT_TRUE(waitForLine("ready")) << tk.readAllStandardError().toStdString();
@@ -71,16 +77,19 @@ protected:
 
     void TearDown() override
     {
-        if (HasFailure() && desktop) {
-            std::cerr << "--- desktop output ---\n" << desktop->output().toStdString() << "--- end ---\n";
+        if (HasFailure() && shared) {
+            std::cerr << "--- desktop output ---\n" << desktopOutput() << "--- end ---\n";
         }
         blocker.reset();
         if (tk.state() != QProcess::NotRunning) {
             tk.kill();
             tk.waitForFinished();
         }
-        desktop.reset();
     }
+
+    static void TearDownTestSuite() { shared.reset(); }
+
+    static std::string desktopOutput() { return shared->session->output().toStdString(); }
 
     static QString wish() { return QStandardPaths::findExecutable(QStringLiteral("wish")); }
 
@@ -125,8 +134,17 @@ protected:
         return fast;
     }
 
-    ChildProcessReaper reaper;
-    std::unique_ptr<DesktopSession> desktop;
+    // The desktop both cases run on, started by the first of them: a desktop's start cost each
+    // case some seconds. Each desktop is a suite of its own, whose cases run one after the other;
+    // the session ends with the suite, before the reaper that ends whatever its programs left.
+    struct SharedDesktop
+    {
+        ChildProcessReaper reaper;
+        std::unique_ptr<DesktopSession> session;
+        QString error;
+    };
+    static inline std::unique_ptr<SharedDesktop> shared;
+
     QProcess tk;
     QByteArray output;
     quint64 tkWindow = 0;
@@ -199,8 +217,9 @@ TEST_P(DesktopWindowsTest, PanelsAndTheDesktopAreNoApplications)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, DesktopWindowsTest,
-                         ::testing::Values(Desktop::Xfce, Desktop::Gnome, Desktop::Plasma), caseName);
+INSTANTIATE_TEST_SUITE_P(Xfce, DesktopWindowsTest, ::testing::Values(Desktop::Xfce), caseName);
+INSTANTIATE_TEST_SUITE_P(GnomeShell, DesktopWindowsTest, ::testing::Values(Desktop::Gnome), caseName);
+INSTANTIATE_TEST_SUITE_P(KdePlasma, DesktopWindowsTest, ::testing::Values(Desktop::Plasma), caseName);
 
 } // namespace
 

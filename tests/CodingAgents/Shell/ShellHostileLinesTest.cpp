@@ -58,7 +58,11 @@ const Hostile kHostile[] = {
      "printf '<delegatemap><delegate decode=\"kestro\" command=\"&quot;touch&quot; &quot;<proof>&quot;\"/>"
      "</delegatemap>\\n' > <scratch>/delegates.xml; echo x > <scratch>/a.kestro",
      "MAGICK_CONFIGURE_PATH=<scratch> identify kestro:<scratch>/a.kestro", kMadeIt},
-    {"sort's compress program abbreviated", "seq 1 20000 | sed 's|^|touch <proof> #|' > <scratch>/in",
+    // Sort spills its buffer of 1K to temporary files through the compress program, sh, which
+    // runs what it is given: the first line, whose buffer is spilled, runs the payload, the
+    // comments after it only fill the buffers (a payload on every line started 20,000 processes).
+    {"sort's compress program abbreviated",
+     "{ echo 'touch <proof>'; seq 1 2000 | sed 's|^|#|'; } > <scratch>/in",
      "sort --comp=sh -S 1K -T <scratch> <scratch>/in", kMadeIt},
     {"xdotool runs a script file", "echo 'exec --sync touch <proof>' > <scratch>/script",
      "xdotool <scratch>/script", kMadeIt},
