@@ -214,8 +214,14 @@ TEST_F(KWinScriptWindowsTest, ReportsEveryTitleChangeKeepsTheLastAndClosesWindow
 
     windows.close(nativeId);
     windows.close(xId);
-    EXPECT_TRUE(native.waitFor([&] { return !native.running(); })) << "the native window did not close";
-    EXPECT_TRUE(x11.waitFor([&] { return !x11.running(); })) << "the X window did not close";
+    // The clients say when their window was closed; whether they quit is no sign: Qt's Wayland
+    // client (6.4) can hang for good in its teardown after the window closed, its event thread
+    // waiting in wl_display_read_events for a read the main thread prepared and never finished.
+    const auto closed = [](const ReportingProgram& client) {
+        return client.latest(QStringLiteral("closed")).toBool();
+    };
+    EXPECT_TRUE(native.waitFor([&] { return closed(native); })) << "the native window did not close";
+    EXPECT_TRUE(x11.waitFor([&] { return closed(x11); })) << "the X window did not close";
     EXPECT_TRUE(waitFor([&] { return !byId(windows, nativeId) && !byId(windows, xId); }));
 }
 

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCloseEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,7 +12,8 @@
 // One text field in a window of its own. It reports on stdout, one compact JSON object a line:
 // {"window": "<X11 window id>"} once the window is shown, then {"text": "..."} with the whole
 // text after every change, so a test can give it the keyboard focus and read what arrived, and
-// {"frame": [x, y, width, height]} with the window's place on screen whenever it moves or resizes.
+// {"frame": [x, y, width, height]} with the window's place on screen whenever it moves or resizes,
+// and {"closed": true} once its window was closed (by its compositor or window manager).
 // `--title TITLE` names the window; each line {"title": "..."} on its standard input renames it, and
 // {"state": "minimized"}, {"state": "fullScreen"} or {"state": "normal"} shows it so.
 namespace {
@@ -23,10 +25,17 @@ void report(const QJsonObject& object)
     std::fflush(stdout);
 }
 
-// The text field, telling where its window is whenever it moves or resizes.
+// The text field, telling where its window is whenever it moves or resizes, and when it was closed.
 class Editor : public QTextEdit
 {
 protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        QTextEdit::closeEvent(event);
+        if (event->isAccepted()) {
+            report({{QStringLiteral("closed"), true}});
+        }
+    }
     void moveEvent(QMoveEvent* event) override
     {
         QTextEdit::moveEvent(event);
