@@ -60,7 +60,21 @@ INSTANTIATE_TEST_SUITE_P(
         NamesCase{"cat <<-EOF\n\tbody\n\t\tEOF\nls", QStringList{"cat", "ls"}},
         NamesCase{"cat <<EOF\n\tEOF\nEOF", QStringList{"cat"}}, NamesCase{"cat <<EOF", std::nullopt},
         NamesCase{"echo $((1+2))", std::nullopt}, NamesCase{"ls\r\nrm", QStringList{"ls\r\nrm"}},
-        NamesCase{"\"\")", QStringList{""}}, NamesCase{"echo \\", QStringList{"echo"}}));
+        NamesCase{"\"\")", QStringList{""}}, NamesCase{"echo \\", QStringList{"echo"}},
+        // A substitution ends at the ")" that balances its "(": quoted or escaped ones do not count.
+        NamesCase{"echo $(echo \")\"; rm x)", QStringList{"echo", "rm", "echo"}},
+        NamesCase{"echo $(echo ')'; rm x)", QStringList{"echo", "rm", "echo"}},
+        NamesCase{"echo $(echo \\); rm x)", QStringList{"echo", "rm", "echo"}},
+        NamesCase{"echo $(echo '\"'; rm x)", QStringList{"echo", "rm", "echo"}},
+        NamesCase{"echo $(echo \"'\"; rm x)", QStringList{"echo", "rm", "echo"}},
+        NamesCase{"echo $(echo '\\'; rm x)", QStringList{"echo", "rm", "echo"}},
+        NamesCase{"echo $(echo \"\\\")\"; rm x)", QStringList{"echo", "rm", "echo"}},
+        NamesCase{"echo \"$(echo \")\")\"; rm x", QStringList{"echo", "echo", "rm"}},
+        NamesCase{"echo $( (rm x) )", QStringList{"rm", "echo"}}, NamesCase{"echo $(echo \"x)", std::nullopt},
+        NamesCase{"echo $(echo \\", std::nullopt},
+        NamesCase{"echo `echo \\`; rm x`", QStringList{"echo", "rm", "echo"}},
+        NamesCase{"echo `echo \\\\`; rm x", QStringList{"echo", "echo", "rm"}},
+        NamesCase{"echo $(cat <<EOF\n$(rm x)\nEOF\n)", QStringList{"rm", "echo", "cat", "echo"}}));
 
 TEST(ShellCommandReading, KeepsTheWordsOfACommandWithoutRedirections)
 {
@@ -85,6 +99,32 @@ TEST(ShellCommandReading, RefusesNestingBeyondItsDepth)
     EXPECT_TRUE(ShellCommandParser::commandNames(nested(ShellCommandParser::kMaxDepth)));
     EXPECT_FALSE(ShellCommandParser::commandNames(nested(ShellCommandParser::kMaxDepth + 1)));
     EXPECT_FALSE(ShellCommandParser::commandNames(nested(100000)));
+}
+
+// Every way of nesting a substitution counts towards the depth: a line at the deepest level is
+// read completely, one level deeper is refused, and so is a line nested 100,000 levels deep in
+// each way (the reader stops at the level past the deepest, whatever follows it).
+TEST(ShellCommandReading, RefusesEveryKindOfNestingBeyondItsDepth)
+{
+    struct Nesting
+    {
+        const char* open;
+        const char* close;
+    };
+    const Nesting kinds[] = {
+        {"$(echo ", ")"}, {"\"$(echo ", ")\""}, {"$(echo \"", "\")"}, {"<(echo ", ")"}, {">(echo ", ")"}};
+    for (const Nesting& kind : kinds) {
+        const auto nested = [&kind](int depth) {
+            return QStringLiteral("echo ") + QString::fromUtf8(kind.open).repeated(depth) +
+                   QStringLiteral("x") + QString::fromUtf8(kind.close).repeated(depth);
+        };
+        const int deepest = ShellCommandParser::kMaxDepth;
+        EXPECT_EQ(ShellCommandParser::commandNames(nested(deepest)),
+                  QStringList(deepest + 1, QStringLiteral("echo")))
+            << kind.open;
+        EXPECT_FALSE(ShellCommandParser::commandNames(nested(deepest + 1))) << kind.open;
+        EXPECT_FALSE(ShellCommandParser::commandNames(nested(100000))) << kind.open;
+    }
 }
 
 TEST(ShellCommandReading, TellsAssignmentsByTheirName)

@@ -1,6 +1,7 @@
 #include "Services/CodingAgents/Shell/ShellCommandParser.h"
 
 #include "Core/Base/GraphemeCount.h"
+#include "Services/CodingAgents/Shell/ShellSubstitutionEnds.h"
 
 #include <QSet>
 
@@ -32,47 +33,67 @@ struct Heredoc
     bool quoted = false;
 };
 
-std::optional<Reading> readAt(const QStringList& chars, int depth);
+// The characters of one text and where its substitutions end.
+struct Text
+{
+    explicit Text(QStringList text) : chars(std::move(text)), ends(chars) {}
 
-// One reading of one line: the state of the reader while it goes through the characters.
+    const QStringList chars;
+    const ShellSubstitutionEnds ends;
+};
+
+bool readAt(const Text& text, qsizetype begin, qsizetype end, int depth, Reading& out);
+
+// One reading of one stretch of a text (a line, or the text of a substitution in it): the state
+// of the reader while it goes through the characters. It adds what it read to the reading of the
+// whole line: redirections as it meets them, names and commands once it has read all.
 class LineReader
 {
 public:
-    LineReader(const QStringList& chars, int depth) : m_chars(chars), m_depth(depth) {}
+    LineReader(const Text& text, qsizetype begin, qsizetype end, int depth, Reading& out)
+        : m_text(text), m_chars(text.chars), m_begin(begin), m_end(end), m_depth(depth), m_out(out)
+    {}
 
-    std::optional<Reading> run()
+    bool run()
     {
-        const qsizetype n = m_chars.size();
-        qsizetype i = 0;
-        while (i < n) {
+        qsizetype i = m_begin;
+        while (i < m_end) {
             const std::optional<qsizetype> next = step(i);
             if (!next) {
-                return std::nullopt;
+                return false;
             }
             i = *next;
         }
         if (!endCommand() || !m_heredocs.isEmpty() || m_pendingHeredoc) {
-            return std::nullopt;
+            return false;
         }
-        Reading result;
-        result.names = m_innerNames;
         for (const QList<Word>& command : std::as_const(m_simpleCommands)) {
             QStringList texts;
             for (const Word& word : command) {
                 texts.append(word.text);
             }
             if (const std::optional<QString> name = commandName(texts)) {
-                result.names.append(*name);
+                m_out.names.append(*name);
             }
         }
-        result.commands = m_innerCommands + m_simpleCommands;
-        result.redirections = m_redirections;
-        return result;
+        m_out.commands += m_simpleCommands;
+        return true;
     }
 
 private:
     const QString& at(qsizetype i) const { return m_chars.at(i); }
-    bool is(qsizetype i, QLatin1String c) const { return i < m_chars.size() && m_chars.at(i) == c; }
+    bool is(qsizetype i, QLatin1String c) const { return i < m_end && m_chars.at(i) == c; }
+
+    // The first c at or after from in this stretch; -1 for none.
+    qsizetype find(QLatin1String c, qsizetype from) const
+    {
+        for (qsizetype j = from; j < m_end; ++j) {
+            if (m_chars.at(j) == c) {
+                return j;
+            }
+        }
+        return -1;
+    }
 
     void append(const QString& text)
     {
@@ -87,7 +108,7 @@ private:
             if (is(i + 1, QLatin1String("\n"))) {
                 return i + 2;
             }
-            if (i + 1 < m_chars.size()) {
+            if (i + 1 < m_end) {
                 append(at(i + 1));
             }
             return i + 2;
@@ -104,7 +125,7 @@ private:
             return std::nullopt;
         }
         if (c == QLatin1String("'")) {
-            const qsizetype close = m_chars.indexOf(QStringLiteral("'"), i + 1);
+            const qsizetype close = find(QLatin1String("'"), i + 1);
             if (close < 0) {
                 return std::nullopt;
             }
@@ -122,7 +143,7 @@ private:
             is(i + 1, QLatin1String("("))) {
             return substituted(substitution(i + 1));
         }
-        if (c == QLatin1String("<") && is(i + 1, QLatin1String("<")) && i + 2 < m_chars.size() &&
+        if (c == QLatin1String("<") && is(i + 1, QLatin1String("<")) && i + 2 < m_end &&
             at(i + 2) != QLatin1String("<")) {
             endWord();
             qsizetype next = i + 2;
@@ -146,8 +167,8 @@ private:
             return i + 1;
         }
         if (c == QLatin1String("#") && !m_hasWord) {
-            const qsizetype feed = m_chars.indexOf(QStringLiteral("\n"), i);
-            return feed < 0 ? m_chars.size() : feed;
+            const qsizetype feed = find(QLatin1String("\n"), i);
+            return feed < 0 ? m_end : feed;
         }
         if (expandsInWord(c, m_word.text.isEmpty())) {
             m_word.dynamic = true;
@@ -162,15 +183,15 @@ private:
     {
         m_word.text += QLatin1Char('$');
         qsizetype j = open + 1;
-        while (j < m_chars.size() && at(j) != QLatin1String("'")) {
-            const bool escape = at(j) == QLatin1String("\\") && j + 1 < m_chars.size();
+        while (j < m_end && at(j) != QLatin1String("'")) {
+            const bool escape = at(j) == QLatin1String("\\") && j + 1 < m_end;
             m_word.text += at(j);
             if (escape) {
                 m_word.text += at(j + 1);
             }
             j += escape ? 2 : 1;
         }
-        if (j >= m_chars.size()) {
+        if (j >= m_end) {
             return std::nullopt;
         }
         m_word.dynamic = true;
@@ -193,7 +214,7 @@ private:
     {
         qsizetype j = open + 1;
         while (true) {
-            if (j >= m_chars.size()) {
+            if (j >= m_end) {
                 return std::nullopt;
             }
             const QString& c = at(j);
@@ -201,7 +222,7 @@ private:
                 break;
             }
             if (c == QLatin1String("\\")) {
-                if (j + 1 < m_chars.size()) {
+                if (j + 1 < m_end) {
                     m_word.text += at(j + 1);
                 }
                 j += 2;
@@ -258,11 +279,11 @@ private:
         }
         ++j;
         const qsizetype runStart = j;
-        while (j < m_chars.size() && (isNumberText(at(j)) || at(j) == QLatin1String("-"))) {
+        while (j < m_end && (isNumberText(at(j)) || at(j) == QLatin1String("-"))) {
             ++j;
         }
         // ">&name" sends the output to the file "name": its target is a word like any other.
-        if (j == runStart && j < m_chars.size() && !endsWord(at(j))) {
+        if (j == runStart && j < m_end && !endsWord(at(j))) {
             awaitTarget(op + QLatin1Char('&'));
         }
         return j;
@@ -317,7 +338,7 @@ private:
                 m_heredocs.append({m_word.text, *m_pendingHeredoc, m_quoted});
                 m_pendingHeredoc.reset();
             } else if (m_skipNext) {
-                m_redirections.append({m_redirectionOp, m_word});
+                m_out.redirections.append({m_redirectionOp, m_word});
                 m_skipNext = false;
             } else {
                 m_words.append(m_word);
@@ -374,7 +395,7 @@ private:
             return true;
         }
         QString name;
-        for (qsizetype j = dollar + 2; j < m_chars.size(); ++j) {
+        for (qsizetype j = dollar + 2; j < m_end; ++j) {
             if (at(j) == QLatin1String("}")) {
                 return isParameterName(name);
             }
@@ -405,80 +426,41 @@ private:
         return digits || !name.front().isDigit();
     }
 
-    bool absorb(const QStringList& innerChars)
+    // Reads the text between begin and end one level deeper, into the same reading.
+    bool absorb(const Text& text, qsizetype begin, qsizetype end)
     {
-        const std::optional<Reading> inner = readAt(innerChars, m_depth + 1);
-        if (!inner) {
-            return false;
-        }
-        m_innerNames += inner->names;
-        m_innerCommands += inner->commands;
-        m_redirections += inner->redirections;
-        return true;
+        return readAt(text, begin, end, m_depth + 1, m_out);
     }
 
+    // A substitution's text runs to the ")" closing the "(" at open, within this stretch.
     std::optional<qsizetype> substitution(qsizetype open)
     {
-        int level = 1;
-        bool single = false;
-        bool dbl = false;
-        qsizetype j = open + 1;
-        for (;; ++j) {
-            if (j >= m_chars.size()) {
-                return std::nullopt;
-            }
-            const QString& c = at(j);
-            if (c == QLatin1String("\\") && !single) {
-                ++j;
-                continue;
-            }
-            if (c == QLatin1String("'") && !dbl) {
-                single = !single;
-            } else if (c == QLatin1String("\"") && !single) {
-                dbl = !dbl;
-            } else if (!single && !dbl && c == QLatin1String("(")) {
-                ++level;
-            } else if (!single && !dbl && c == QLatin1String(")") && --level == 0) {
-                break;
-            }
-        }
-        if (!absorb(m_chars.mid(open + 1, j - open - 1))) {
-            return std::nullopt;
-        }
-        return j + 1;
+        return readInner(open, m_text.ends.closingParenthesis(open));
     }
 
     std::optional<qsizetype> backtick(qsizetype open)
     {
-        qsizetype j = open + 1;
-        for (;; ++j) {
-            if (j >= m_chars.size()) {
-                return std::nullopt;
-            }
-            if (at(j) == QLatin1String("\\")) {
-                ++j;
-                continue;
-            }
-            if (at(j) == QLatin1String("`")) {
-                break;
-            }
-        }
-        if (!absorb(m_chars.mid(open + 1, j - open - 1))) {
+        return readInner(open, m_text.ends.closingBacktick(open));
+    }
+
+    std::optional<qsizetype> readInner(qsizetype open, qsizetype close)
+    {
+        if (close < 0 || close >= m_end || !absorb(m_text, open + 1, close)) {
             return std::nullopt;
         }
-        return j + 1;
+        return close + 1;
     }
 
     std::optional<qsizetype> skipHeredocs(qsizetype from)
     {
         qsizetype index = from;
-        const qsizetype n = m_chars.size();
+        const qsizetype n = m_end;
         for (const Heredoc& heredoc : std::as_const(m_heredocs)) {
             while (true) {
                 if (index >= n) {
                     return std::nullopt;
                 }
-                qsizetype feed = m_chars.indexOf(QStringLiteral("\n"), index);
+                qsizetype feed = find(QLatin1String("\n"), index);
                 if (feed < 0) {
                     feed = n;
                 }
@@ -496,7 +478,8 @@ private:
                 }
                 if (!heredoc.quoted && (line.contains(QLatin1Char('$')) || line.contains(QLatin1Char('`')))) {
                     line.remove(QLatin1Char('"'));
-                    if (!absorb(graphemes(QStringLiteral("echo \"") + line + QLatin1Char('"')))) {
+                    const Text body(graphemes(QStringLiteral("echo \"") + line + QLatin1Char('"')));
+                    if (!absorb(body, 0, body.chars.size())) {
                         return std::nullopt;
                     }
                 }
@@ -506,12 +489,13 @@ private:
         return index;
     }
 
+    const Text& m_text;
     const QStringList& m_chars;
+    const qsizetype m_begin;
+    const qsizetype m_end;
     const int m_depth;
+    Reading& m_out;
     QList<QList<Word>> m_simpleCommands;
-    QList<QList<Word>> m_innerCommands;
-    QList<Redirection> m_redirections;
-    QStringList m_innerNames;
     QList<Word> m_words;
     Word m_word;
     bool m_hasWord = false;
@@ -523,19 +507,23 @@ private:
     QList<Heredoc> m_heredocs;
 };
 
-std::optional<Reading> readAt(const QStringList& chars, int depth)
+// Refused at once past the deepest level, before any of the stretch is read. A stretch that
+// cannot be read leaves the whole line unread: what it added to the reading goes with it.
+bool readAt(const Text& text, qsizetype begin, qsizetype end, int depth, Reading& out)
 {
-    if (depth > kMaxDepth) {
-        return std::nullopt;
-    }
-    return LineReader(chars, depth).run();
+    return depth <= kMaxDepth && LineReader(text, begin, end, depth, out).run();
 }
 
 } // namespace
 
 std::optional<Reading> read(const QString& line)
 {
-    return readAt(graphemes(line), 0);
+    const Text text(graphemes(line));
+    Reading reading;
+    if (!readAt(text, 0, text.chars.size(), 0, reading)) {
+        return std::nullopt;
+    }
+    return reading;
 }
 
 std::optional<QStringList> commandNames(const QString& line)
