@@ -139,8 +139,11 @@ TEST(ProcessScannerTest, FindsARealShellAndTheCommandRunningInIt)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             found = ProcessScanner(table).terminalProcesses(self);
-            // The shell's child is a copy of the shell until it has started the command.
-            return found.size() >= 2 && found[1].name != QStringLiteral("sh");
+            // The shell's child is a copy of the shell until it has started the command, and in
+            // the middle of that start the kernel shows the new name before the new arguments
+            // (an empty command line, told as the name alone).
+            return found.size() >= 2 && found[1].name != QStringLiteral("sh") &&
+                   found[1].command != found[1].name;
         },
         10000));
     shell.kill();
