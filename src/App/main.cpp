@@ -5,6 +5,7 @@
 #include "App/OwnIdentity.h"
 #include "Core/LogFile.h"
 #include "Platform/AppPaths.h"
+#include "Platform/Linux/StartupWarmUp.h"
 #include "Platform/SessionEnvironment.h"
 #include "Shared/Extensions/KSFont.h"
 #include "Shared/Styles/Controls/DSAccessibility.h"
@@ -33,7 +34,11 @@ int main(int argc, char** argv)
     // In a Wayland session the windows and overlays stay on XWayland, where they can float above
     // every window and be shaped without a compositor.
     SessionEnvironment::preferXWaylandWindows(SessionEnvironment::sessionType());
+    // Fontconfig's files are read beside the QApplication's connection to the display; the font
+    // database asks for them first (KSFont::install()).
+    StartupWarmUp fontConfiguration(StartupWarmUp::fontConfiguration());
     QApplication app(argc, argv);
+    fontConfiguration.wait();
     OwnIdentity::apply(QStringLiteral(KESTRO_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
     AppPaths::makeOwnFoldersPrivate();
