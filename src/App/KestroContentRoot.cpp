@@ -132,9 +132,9 @@ void KestroContentRoot::buildVoiceLayer(const ContentRootPlatform& platform)
             return language.isEmpty() ? QStringLiteral("auto") : language;
         },
         *m_coordinator);
-    m_voiceLayer->hotkey().install();
-    // The terminal tool is asked only by coding agents the companion runs: its socket opens once
-    // the first window is up.
+    // The companion's shortcut and the coding agents' terminal tool (asked only by agents the
+    // companion runs) are listened for once the first window is up: the shortcut's own connection
+    // to the display would otherwise be opened before it.
     m_agentAccessibility = &platform.desktop.accessibility;
 
     // The island shows while the voice layer is on and acts through its controller.
@@ -206,6 +206,7 @@ void KestroContentRoot::startAfterFirstWindow()
         m_updateChecker->startSchedule();
     }
     if (m_voiceLayer) {
+        m_voiceLayer->hotkey().install();
         m_voiceLayer->startTerminalTool({*m_agentAccessibility});
     }
 }

@@ -55,9 +55,9 @@ public:
     TranscriptionStore& store() { return *m_store; }
     AppNavigationViewModel& nav() { return *m_nav; }
     UpdateChecker& updateChecker() { return *m_updateChecker; }
-    // Starts the daily update checks (not in a preview host), loads the network information backend
-    // and opens the coding agents' terminal tool socket; the application calls it once its first
-    // window is on screen.
+    // Starts the daily update checks (not in a preview host), loads the network information backend,
+    // listens for the companion's shortcut and opens the coding agents' terminal tool socket; the
+    // application calls it once its first window is on screen.
     void startAfterFirstWindow();
     LaunchAtLoginService& launchAtLogin() { return *m_launchAtLogin; }
     // Absent in a preview host.

@@ -171,6 +171,22 @@ TEST(KestroContentRootTest, TheTerminalToolListensOnceTheFirstWindowIsUp)
     EXPECT_TRUE(again.waitForConnected(5000)) << "a second call keeps the socket";
 }
 
+// The companion's shortcut opens a connection of its own to the display: nothing listens to the
+// keys while the first window is built, and the shortcut does once the window is up, once.
+TEST(KestroContentRootTest, TheCompanionsShortcutIsListenedForOnceTheFirstWindowIsUp)
+{
+    RuntimeFolder runtime;
+    SignedInRootHarness harness;
+    KestroContentRoot root(harness.rootPlatform);
+    EXPECT_FALSE(harness.keyEvents.isListening());
+    EXPECT_EQ(harness.keyEvents.startCount(), 0);
+
+    root.startAfterFirstWindow();
+    EXPECT_TRUE(harness.keyEvents.isListening());
+    root.startAfterFirstWindow();
+    EXPECT_EQ(harness.keyEvents.startCount(), 1) << "a second call keeps the one listener";
+}
+
 // Each change of a forwarded service is one change of the root, on a later turn of the loop.
 TEST(KestroContentRootTest, ChangesOfTheServicesAreForwardedOnceAndLater)
 {
