@@ -220,3 +220,25 @@ TEST(OverlayPanelTest, AFrameAnnouncedInsideTheOutlineIsNotDrawnAgainForIt)
     EXPECT_TRUE(QTest::qWaitFor([&] { return content->asked.count(QRegion(frame)) >= 2; }, 5000));
     EXPECT_EQ(panel.windowHandle()->mask(), regionOf(content->squares));
 }
+
+// Shaped before it is first shown, a panel has no content on screen yet: its window is cut to
+// nothing (a pixel outside it) until the contents are shown, then to what they draw.
+TEST(OverlayPanelTest, APanelShapedWhileHiddenShowsNothingUntilItsContentsDraw)
+{
+    OverlayPanel panel;
+    PaintedSquares* content = new PaintedSquares(&panel);
+    content->squares = {QRect(0, 0, 20, 20), QRect(50, 50, 20, 20)};
+    auto* layout = new QVBoxLayout(&panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    panel.setOutlineFollowsRepaints(true);
+    panel.winId();
+
+    panel.setShaped(true);
+    EXPECT_EQ(panel.windowHandle()->mask(), QRegion(-1, -1, 1, 1));
+    EXPECT_TRUE(content->asked.isEmpty()) << "nothing is drawn for a hidden panel's outline";
+
+    panel.showAt(QRect(10, 10, 100, 100));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return panel.windowHandle()->mask() == regionOf(content->squares); }, 5000));
+}

@@ -231,20 +231,27 @@ void OverlayPanel::applyShape(const QRegion& shape)
 
 QRegion OverlayPanel::drawnOutline(const QRegion& area)
 {
-    const QRect bounds = area.boundingRect();
-    QImage image(bounds.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
     // The window itself draws nothing, and rendering it would clip to the mask in force: its
-    // contents are drawn one by one, each only where it meets the area.
-    m_rendering = true;
+    // contents are drawn one by one, each only where it meets the area. A panel with no content
+    // shown there (as every panel not yet shown) has no outline, and no picture is made for it.
+    QList<std::pair<QWidget*, QRegion>> drawn;
     for (QWidget* content : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (!content->isVisible() || content->isWindow()) {
             continue;
         }
         const QRegion source = area.translated(-content->pos()) & content->rect();
-        if (source.isEmpty()) {
-            continue;
+        if (!source.isEmpty()) {
+            drawn.append({content, source});
         }
+    }
+    if (drawn.isEmpty()) {
+        return QRegion();
+    }
+    const QRect bounds = area.boundingRect();
+    QImage image(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    m_rendering = true;
+    for (const auto& [content, source] : drawn) {
         // Only a content that fills its background draws one.
         const QWidget::RenderFlags flags = content->autoFillBackground()
                                                ? QWidget::DrawWindowBackground | QWidget::DrawChildren
