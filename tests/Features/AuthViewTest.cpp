@@ -14,12 +14,14 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -306,44 +308,78 @@ TEST_F(AuthViewTest, LongErrorWrapsWithinTheLeadWidth)
     EXPECT_GT(error->height(), error->fontMetrics().height() + 1) << "more than one line";
 }
 
-TEST_F(AuthViewTest, LegalLinksPointAtTheServerAndOpenThroughTheUrlOpener)
-{
-    auto* legal = part<AuthLegalLine>("legalLine");
-    ASSERT_NE(legal, nullptr);
-    EXPECT_EQ(legal->textFormat(), Qt::RichText);
-    EXPECT_EQ(legal->linkTargets(), QStringList({kApiBase + "/terms", kApiBase + "/privacy"}));
-    EXPECT_FALSE(legal->openExternalLinks());
+const QString kLegalText = QStringLiteral("Продолжая, вы принимаете Условия и Политику конфиденциальности");
 
-    for (const QString& target : legal->linkTargets()) {
-        emit legal->linkActivated(target);
-    }
-    EXPECT_EQ(opener.openedUrls(), QList<QUrl>({QUrl(kApiBase + "/terms"), QUrl(kApiBase + "/privacy")}));
+QPoint centreOf(const QRectF& bounds)
+{
+    return bounds.center().toPoint();
 }
 
-TEST(AuthLegalLine, MarkdownLinksBecomeEscapedAnchors)
+// A plain label of the same text and font: Qt's own word wrapping, the measure of the line's.
+std::unique_ptr<QLabel> referenceLabel(const AuthLegalLine& line)
 {
-    const auto html = AuthLegalLine::linksToHtml(
-        QStringLiteral("A < [Условия](https://x.test/terms?a=1&b=\"2\") и [B](https://x.test/privacy)"),
-        QColor(0x63, 0x5A, 0xA6));
-    ASSERT_TRUE(html.has_value());
-    EXPECT_TRUE(
-        html->startsWith(QStringLiteral("A &lt; <a href=\"https://x.test/terms?a=1&amp;b=&quot;2&quot;\"")))
-        << html->toStdString();
-    EXPECT_TRUE(html->contains(QStringLiteral(">Условия</a> и <a href=\"https://x.test/privacy\"")));
-    EXPECT_FALSE(html->contains(QStringLiteral("](")));
+    auto label = std::make_unique<QLabel>(line.shownText());
+    label->setFont(line.font());
+    label->setWordWrap(true);
+    label->setContentsMargins(line.contentsMargins());
+    return label;
+}
+
+TEST_F(AuthViewTest, LegalLinksPointAtTheServerAndOpenWhenClicked)
+{
+    view->show();
+    QCoreApplication::processEvents();
+    auto* legal = part<AuthLegalLine>("legalLine");
+    ASSERT_NE(legal, nullptr);
+    EXPECT_EQ(legal->shownText(), kLegalText);
+    EXPECT_EQ(legal->linkTargets(), QStringList({kApiBase + "/terms", kApiBase + "/privacy"}));
+
+    const QRectF terms = legal->linkBounds(0).front();
+    const QRectF privacy = legal->linkBounds(1).front();
+    EXPECT_LT(terms.right(), privacy.left()) << "the terms come first on the line";
+    QTest::mouseMove(legal, centreOf(terms));
+    EXPECT_TRUE(eventually([&] { return legal->cursor().shape() == Qt::PointingHandCursor; }));
+    QTest::mouseMove(legal, QPoint(2, int(terms.center().y())));
+    EXPECT_TRUE(eventually([&] { return legal->cursor().shape() == Qt::ArrowCursor; }))
+        << "the words before the links are no link";
+
+    QTest::mouseClick(legal, Qt::LeftButton, {}, QPoint(2, int(terms.center().y())));
+    EXPECT_TRUE(opener.openedUrls().isEmpty());
+    QTest::mouseClick(legal, Qt::LeftButton, {}, centreOf(terms));
+    QTest::mouseClick(legal, Qt::RightButton, {}, centreOf(privacy));
+    QTest::mouseClick(legal, Qt::LeftButton, {}, centreOf(privacy));
+    EXPECT_EQ(opener.openedUrls(), QList<QUrl>({QUrl(kApiBase + "/terms"), QUrl(kApiBase + "/privacy")}));
+
+    // A press on one link let go over the other follows neither.
+    QTest::mousePress(legal, Qt::LeftButton, {}, centreOf(terms));
+    QTest::mouseRelease(legal, Qt::LeftButton, {}, centreOf(privacy));
+    EXPECT_EQ(opener.openedUrls().size(), 2);
+}
+
+TEST(AuthLegalLine, MarkdownLinksBecomeLinkedRangesOfLiteralText)
+{
+    const auto shown = AuthLegalLine::readLinks(
+        QStringLiteral("A <b>[Условия](https://x.test/terms?a=1&b=\"2\") и [B](https://x.test/privacy)"));
+    ASSERT_TRUE(shown.has_value());
+    const AuthLegalLine::Shown expected{
+        QStringLiteral("A <b>Условия и B"),
+        {{5, 7, QStringLiteral("https://x.test/terms?a=1&b=\"2\"")},
+         {15, 1, QStringLiteral("https://x.test/privacy")}},
+    };
+    EXPECT_EQ(*shown, expected) << shown->text.toStdString();
 }
 
 TEST(AuthLegalLine, UnreadableTemplateIsShownAsPlainText)
 {
-    EXPECT_FALSE(AuthLegalLine::linksToHtml(QStringLiteral("[Условия](https://x.test/terms"), Qt::black));
-    EXPECT_FALSE(AuthLegalLine::linksToHtml(QStringLiteral("Условия] и [x](https://x.test)"), Qt::black));
+    EXPECT_FALSE(AuthLegalLine::readLinks(QStringLiteral("[Условия](https://x.test/terms")));
+    EXPECT_FALSE(AuthLegalLine::readLinks(QStringLiteral("Условия] и [x](https://x.test)")));
 
     FakeUrlOpener opener;
     // A base address with a space cannot be a link target.
     AuthLegalLine legal(opener, QStringLiteral("https://x.test/a b"));
-    EXPECT_EQ(legal.textFormat(), Qt::PlainText);
-    EXPECT_EQ(legal.text(), AuthLegalLine::sourceText(QStringLiteral("https://x.test/a b")));
+    EXPECT_EQ(legal.shownText(), AuthLegalLine::sourceText(QStringLiteral("https://x.test/a b")));
     EXPECT_TRUE(legal.linkTargets().isEmpty());
+    EXPECT_EQ(legal.focusPolicy(), Qt::NoFocus) << "nothing to reach with Tab";
 }
 
 TEST(AuthLegalLine, OnlyWebAddressesAreOpened)
@@ -356,63 +392,87 @@ TEST(AuthLegalLine, OnlyWebAddressesAreOpened)
     EXPECT_TRUE(opener.openedUrls().isEmpty());
 }
 
-// The line's height at the widths a layout asks again: the same answers as a fresh line's, the text
-// laid out once per width; after a change of its font or margins, the heights of its new look.
-TEST(AuthLegalLine, HeightsAreLaidOutOncePerWidthUntilTheLookChanges)
+// Tab reaches each link in turn before it leaves the line, Shift+Tab comes back to the last one,
+// and Enter or Space follows the link reached.
+TEST(AuthLegalLine, LinksAreReachedWithTabAndFollowedWithEnterOrSpace)
 {
     FakeUrlOpener opener;
-    const QList<int> widths = {180, 260, 340};
-    const auto freshHeights = [&](const std::function<void(AuthLegalLine&)>& look) {
-        AuthLegalLine fresh(opener, kApiBase);
-        look(fresh);
-        QList<int> heights;
-        for (const int width : widths) {
-            heights.append(fresh.heightForWidth(width));
-        }
-        return heights;
-    };
-    AuthLegalLine legal(opener, kApiBase);
-    ASSERT_EQ(legal.textFormat(), Qt::RichText);
-    legal.heightForWidth(widths.front());
-    auto* document = legal.findChild<QTextDocument*>();
-    ASSERT_NE(document, nullptr);
-    QSignalSpy layouts(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged);
-    for (const int width : widths) {
-        legal.heightForWidth(width);
-    }
-    const int laidOut = layouts.count();
-    QList<int> asked;
-    for (int round = 0; round < 5; ++round) {
-        asked.clear();
-        for (const int width : widths) {
-            asked.append(legal.heightForWidth(width));
-        }
-    }
-    EXPECT_EQ(layouts.count(), laidOut);
-    EXPECT_EQ(asked, freshHeights([](AuthLegalLine&) {}));
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit;
+    auto* legal = new AuthLegalLine(opener, kApiBase);
+    auto* after = new QLineEdit;
+    layout->addWidget(before);
+    layout->addWidget(legal);
+    layout->addWidget(after);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    before->setFocus(Qt::TabFocusReason);
 
-    struct Change
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), legal);
+    QTest::keyClick(legal, Qt::Key_Return);
+    QTest::keyClick(legal, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), legal) << "the second link is still on the line";
+    QTest::keyClick(legal, Qt::Key_Space);
+    QTest::keyClick(legal, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    QTest::keyClick(after, Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), legal);
+    QTest::keyClick(legal, Qt::Key_Enter);
+    EXPECT_EQ(opener.openedUrls(), QList<QUrl>({QUrl(kApiBase + "/terms"), QUrl(kApiBase + "/privacy"),
+                                                QUrl(kApiBase + "/privacy")}));
+}
+
+// The line's height at each width, and its size hints, in each look: those of a plain label of the
+// same text and font. The preferred width holds the text on one line; at the minimum one no word
+// runs past the edge.
+TEST(AuthLegalLine, HeightsAndHintsAreThoseOfTheTextWrappedInItsLook)
+{
+    FakeUrlOpener opener;
+    struct Look
     {
         const char* name;
         std::function<void(AuthLegalLine&)> apply;
     };
-    const std::vector<Change> changes = {
-        {"font", [](AuthLegalLine& line) { line.setFont(KSFont::ksSystem(20)); }},
+    const std::vector<Look> looks = {
+        {"as built", [](AuthLegalLine&) {}},
+        {"larger font", [](AuthLegalLine& line) { line.setFont(KSFont::ksSystem(20)); }},
         {"margins", [](AuthLegalLine& line) { line.setContentsMargins(30, 12, 30, 12); }},
     };
-    for (const auto& [name, change] : changes) {
-        AuthLegalLine changed(opener, kApiBase);
+    const QList<int> widths = {180, 260, 340, 0, QWIDGETSIZE_MAX};
+    AuthLegalLine asBuilt(opener, kApiBase);
+    for (const auto& [name, apply] : looks) {
+        AuthLegalLine legal(opener, kApiBase);
         for (const int width : widths) {
-            changed.heightForWidth(width);
+            legal.heightForWidth(width);
         }
-        change(changed);
-        QList<int> heights;
+        legal.sizeHint();
+        apply(legal);
+        const std::unique_ptr<QLabel> reference = referenceLabel(legal);
         for (const int width : widths) {
-            heights.append(changed.heightForWidth(width));
+            EXPECT_EQ(legal.heightForWidth(width), reference->heightForWidth(width))
+                << name << " at " << width;
         }
-        const QList<int> expected = freshHeights(change);
-        EXPECT_EQ(heights, expected) << name;
-        EXPECT_NE(heights, freshHeights([](AuthLegalLine&) {})) << name;
+        const int oneLine = legal.heightForWidth(QWIDGETSIZE_MAX);
+        const QSize preferred = legal.sizeHint();
+        const QSize minimum = legal.minimumSizeHint();
+        EXPECT_EQ(preferred.height(), oneLine) << name;
+        EXPECT_EQ(minimum.height(), oneLine) << name;
+        EXPECT_EQ(legal.heightForWidth(preferred.width()), oneLine) << name;
+        EXPECT_GT(legal.heightForWidth(preferred.width() - 2), oneLine) << name;
+        EXPECT_EQ(minimum.width(), reference->minimumSizeHint().width()) << name;
+
+        legal.resize(minimum.width(), legal.heightForWidth(minimum.width()));
+        for (int link = 0; link < legal.linkTargets().size(); ++link) {
+            for (const QRectF& bounds : legal.linkBounds(link)) {
+                EXPECT_LE(bounds.right(), legal.contentsRect().right() + 1) << name;
+            }
+        }
+        if (std::string(name) != "as built") {
+            EXPECT_NE(preferred, asBuilt.sizeHint()) << name;
+        }
     }
 }
 

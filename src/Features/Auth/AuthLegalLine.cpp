@@ -3,50 +3,49 @@
 #include "Platform/UrlOpener.h"
 #include "Shared/Extensions/KSFont.h"
 #include "Shared/OnboardingKit/Onb.h"
+#include "Shared/Styles/Controls/DSAccessibility.h"
 
 #include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QRegularExpression>
+#include <QStyleOptionFocusRect>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace {
 
 // A link's text holds no brackets and its target no spaces or parentheses.
 const QRegularExpression kLink(QStringLiteral(R"(\[([^\[\]]+)\]\(([^()\s]+)\))"));
 const QRegularExpression kStrayMarkup(QStringLiteral(R"([\[\]])"));
+const QRegularExpression kWord(QStringLiteral(R"(\S+)"));
+// A width no line of the text reaches: the text on one line.
+constexpr qreal kUnbroken = 1.0e6;
 // Enough for the widths one layout pass asks and the one the line is shown at.
 constexpr std::size_t kHeightsKept = 4;
-
-QString escapedText(const QString& text)
-{
-    return text.toHtmlEscaped();
-}
 
 } // namespace
 
 AuthLegalLine::AuthLegalLine(UrlOpener& opener, const QString& apiBaseURL, QWidget* parent)
-    : QLabel(parent), m_opener(opener)
+    : QWidget(parent), m_opener(opener)
 {
-    setFont(KSFont::ksSystem(12));
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText, Onb::faint());
-    palette.setColor(QPalette::Link, Onb::link());
-    setPalette(palette);
-    setWordWrap(true);
-    setOpenExternalLinks(false);
-
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     const QString source = sourceText(apiBaseURL);
-    const std::optional<QString> html = linksToHtml(source, Onb::link());
-    if (!html) {
-        setTextFormat(Qt::PlainText);
-        setText(source);
-        return;
+    m_shown = readLinks(source).value_or(Shown{source, {}});
+    setFont(KSFont::ksSystem(12));
+    setUpLayout();
+    DSAccessibility::rename(*this, m_shown.text);
+    if (!m_shown.links.isEmpty()) {
+        setFocusPolicy(Qt::TabFocus);
+        setMouseTracking(true);
     }
-    setTextFormat(Qt::RichText);
-    setText(*html);
-    setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    for (const QRegularExpressionMatch& match : kLink.globalMatch(source)) {
-        m_targets.append(match.captured(2));
-    }
-    connect(this, &QLabel::linkActivated, this, &AuthLegalLine::openLink);
+    connect(this, &AuthLegalLine::linkActivated, this, &AuthLegalLine::openLink);
 }
 
 QString AuthLegalLine::sourceText(const QString& apiBaseURL)
@@ -55,29 +54,126 @@ QString AuthLegalLine::sourceText(const QString& apiBaseURL)
         .arg(apiBaseURL, apiBaseURL);
 }
 
-std::optional<QString> AuthLegalLine::linksToHtml(const QString& markdown, const QColor& linkColor)
+std::optional<AuthLegalLine::Shown> AuthLegalLine::readLinks(const QString& markdown)
 {
-    QString html;
+    Shown shown;
     qsizetype position = 0;
     const auto appendLiteral = [&](const QString& literal) {
         if (literal.contains(kStrayMarkup)) {
             return false;
         }
-        html += escapedText(literal);
+        shown.text += literal;
         return true;
     };
     for (const QRegularExpressionMatch& match : kLink.globalMatch(markdown)) {
         if (!appendLiteral(markdown.mid(position, match.capturedStart() - position))) {
             return std::nullopt;
         }
-        html += QStringLiteral("<a href=\"%1\" style=\"color: %2; text-decoration: none;\">%3</a>")
-                    .arg(match.captured(2).toHtmlEscaped(), linkColor.name(), escapedText(match.captured(1)));
+        shown.links.append(Link{int(shown.text.size()), int(match.capturedLength(1)), match.captured(2)});
+        shown.text += match.captured(1);
         position = match.capturedEnd();
     }
     if (!appendLiteral(markdown.mid(position))) {
         return std::nullopt;
     }
-    return html;
+    return shown;
+}
+
+QStringList AuthLegalLine::linkTargets() const
+{
+    QStringList targets;
+    for (const Link& link : m_shown.links) {
+        targets.append(link.target);
+    }
+    return targets;
+}
+
+void AuthLegalLine::setUpLayout()
+{
+    m_layout.setText(m_shown.text);
+    m_layout.setFont(font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    m_layout.setTextOption(option);
+    QList<QTextLayout::FormatRange> ranges;
+    for (const Link& link : m_shown.links) {
+        QTextLayout::FormatRange range;
+        range.start = link.start;
+        range.length = link.length;
+        range.format.setForeground(Onb::link());
+        ranges.append(range);
+    }
+    m_layout.setFormats(ranges);
+    m_laidOutAt.reset();
+    m_hints.reset();
+    m_heights.clear();
+}
+
+qreal AuthLegalLine::layOutLines(qreal width) const
+{
+    m_layout.beginLayout();
+    qreal y = 0;
+    while (true) {
+        QTextLine line = m_layout.createLine();
+        if (!line.isValid()) {
+            break;
+        }
+        line.setLineWidth(width < 0 ? kUnbroken : width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    m_layout.endLayout();
+    m_laidOutAt = width;
+    return linesHeight();
+}
+
+qreal AuthLegalLine::linesHeight() const
+{
+    if (m_layout.lineCount() == 0) {
+        return 0;
+    }
+    const QTextLine last = m_layout.lineAt(m_layout.lineCount() - 1);
+    return std::ceil(last.y() + last.height());
+}
+
+void AuthLegalLine::layOutAtContentsWidth() const
+{
+    const qreal width = contentsRect().width();
+    if (m_laidOutAt != width) {
+        layOutLines(width);
+    }
+}
+
+const AuthLegalLine::Hints& AuthLegalLine::hints() const
+{
+    if (m_hints) {
+        return *m_hints;
+    }
+    const int lineHeight = int(layOutLines(-1));
+    const QTextLine line = m_layout.lineAt(0);
+    qreal widestWord = 0;
+    for (const QRegularExpressionMatch& word : kWord.globalMatch(m_shown.text)) {
+        const qreal start = line.cursorToX(int(word.capturedStart()));
+        const qreal end = line.cursorToX(int(word.capturedEnd()));
+        widestWord = std::max(widestWord, std::abs(end - start));
+    }
+    const QMargins margins = contentsMargins();
+    const QSize extra(margins.left() + margins.right(), margins.top() + margins.bottom());
+    m_hints = Hints{
+        QSize(int(std::ceil(line.naturalTextWidth())), lineHeight) + extra,
+        QSize(int(std::ceil(widestWord)), lineHeight) + extra,
+    };
+    return *m_hints;
+}
+
+QSize AuthLegalLine::sizeHint() const
+{
+    return hints().size;
+}
+
+QSize AuthLegalLine::minimumSizeHint() const
+{
+    return hints().minimum;
 }
 
 int AuthLegalLine::heightForWidth(int width) const
@@ -87,7 +183,10 @@ int AuthLegalLine::heightForWidth(int width) const
             return height;
         }
     }
-    const int height = QLabel::heightForWidth(width);
+    const QMargins margins = contentsMargins();
+    const qreal contentsWidth = std::max(0, width - margins.left() - margins.right());
+    const qreal lines = m_laidOutAt == contentsWidth ? linesHeight() : layOutLines(contentsWidth);
+    const int height = int(lines) + margins.top() + margins.bottom();
     if (m_heights.size() == kHeightsKept) {
         m_heights.erase(m_heights.begin());
     }
@@ -95,18 +194,146 @@ int AuthLegalLine::heightForWidth(int width) const
     return height;
 }
 
+QList<QRectF> AuthLegalLine::linkBounds(int index) const
+{
+    layOutAtContentsWidth();
+    const Link& link = m_shown.links.at(index);
+    const int linkEnd = link.start + link.length;
+    QList<QRectF> bounds;
+    for (int i = 0; i < m_layout.lineCount(); ++i) {
+        const QTextLine line = m_layout.lineAt(i);
+        const int from = std::max(link.start, line.textStart());
+        const int to = std::min(linkEnd, line.textStart() + line.textLength());
+        if (from >= to) {
+            continue;
+        }
+        const qreal left = line.cursorToX(from);
+        const qreal right = line.cursorToX(to);
+        bounds.append(QRectF(std::min(left, right), line.y(), std::abs(right - left), line.height())
+                          .translated(contentsRect().topLeft()));
+    }
+    return bounds;
+}
+
+std::optional<int> AuthLegalLine::linkAt(const QPointF& position) const
+{
+    for (int i = 0; i < m_shown.links.size(); ++i) {
+        for (const QRectF& bounds : linkBounds(i)) {
+            if (bounds.contains(position)) {
+                return i;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+void AuthLegalLine::paintEvent(QPaintEvent*)
+{
+    layOutAtContentsWidth();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setPen(Onb::faint());
+    m_layout.draw(&painter, contentsRect().topLeft());
+    if (!hasFocus() || !m_focusedLink) {
+        return;
+    }
+    for (const QRectF& bounds : linkBounds(*m_focusedLink)) {
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.rect = bounds.toAlignedRect();
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    }
+}
+
 void AuthLegalLine::changeEvent(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::FontChange:
-    case QEvent::StyleChange:
+        setUpLayout();
+        updateGeometry();
+        break;
     case QEvent::ContentsRectChange:
+        m_laidOutAt.reset();
+        m_hints.reset();
         m_heights.clear();
+        updateGeometry();
         break;
     default:
         break;
     }
-    QLabel::changeEvent(event);
+    QWidget::changeEvent(event);
+}
+
+void AuthLegalLine::mouseMoveEvent(QMouseEvent* event)
+{
+    if (linkAt(event->position())) {
+        setCursor(Qt::PointingHandCursor);
+    } else {
+        unsetCursor();
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void AuthLegalLine::mousePressEvent(QMouseEvent* event)
+{
+    m_pressedLink = event->button() == Qt::LeftButton ? linkAt(event->position()) : std::nullopt;
+    QWidget::mousePressEvent(event);
+}
+
+void AuthLegalLine::mouseReleaseEvent(QMouseEvent* event)
+{
+    const std::optional<int> pressed = std::exchange(m_pressedLink, std::nullopt);
+    if (event->button() == Qt::LeftButton && pressed && linkAt(event->position()) == pressed) {
+        emit linkActivated(m_shown.links.at(*pressed).target);
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void AuthLegalLine::leaveEvent(QEvent* event)
+{
+    unsetCursor();
+    QWidget::leaveEvent(event);
+}
+
+void AuthLegalLine::keyPressEvent(QKeyEvent* event)
+{
+    const bool activates =
+        event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+    if (!activates || !m_focusedLink) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    emit linkActivated(m_shown.links.at(*m_focusedLink).target);
+}
+
+void AuthLegalLine::focusInEvent(QFocusEvent* event)
+{
+    if (!m_shown.links.isEmpty()) {
+        const bool backwards = event->reason() == Qt::BacktabFocusReason;
+        m_focusedLink = backwards ? int(m_shown.links.size()) - 1 : 0;
+    }
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void AuthLegalLine::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+// Tab moves through the links before it leaves the line, as in a label with links.
+bool AuthLegalLine::focusNextPrevChild(bool next)
+{
+    if (hasFocus() && m_focusedLink) {
+        const int moved = *m_focusedLink + (next ? 1 : -1);
+        if (moved >= 0 && moved < m_shown.links.size()) {
+            m_focusedLink = moved;
+            update();
+            return true;
+        }
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 void AuthLegalLine::openLink(const QString& link)

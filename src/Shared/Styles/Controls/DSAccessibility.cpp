@@ -60,11 +60,11 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
         return new DSSwitchAccessible(static_cast<QAbstractButton*>(object));
     }
     static const QStringList marks = {
-        QStringLiteral("DSLabel"),        QStringLiteral("DSCountUp"),     QStringLiteral("DSBadge"),
-        QStringLiteral("DSTag"),          QStringLiteral("DSStatusDot"),   QStringLiteral("DSMockBadge"),
-        QStringLiteral("DSEyebrow"),      QStringLiteral("D2Pill"),        QStringLiteral("D2Tag"),
-        QStringLiteral("D2Tile"),         QStringLiteral("D2StatusLabel"), QStringLiteral("D2Sub"),
-        QStringLiteral("HighlightedText")};
+        QStringLiteral("DSLabel"),         QStringLiteral("DSCountUp"),     QStringLiteral("DSBadge"),
+        QStringLiteral("DSTag"),           QStringLiteral("DSStatusDot"),   QStringLiteral("DSMockBadge"),
+        QStringLiteral("DSEyebrow"),       QStringLiteral("D2Pill"),        QStringLiteral("D2Tag"),
+        QStringLiteral("D2Tile"),          QStringLiteral("D2StatusLabel"), QStringLiteral("D2Sub"),
+        QStringLiteral("HighlightedText"), QStringLiteral("AuthLegalLine")};
     if (marks.contains(className)) {
         return staticText(object);
     }
