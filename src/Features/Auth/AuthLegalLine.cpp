@@ -4,6 +4,7 @@
 #include "Shared/Extensions/KSFont.h"
 #include "Shared/OnboardingKit/Onb.h"
 #include "Shared/Styles/Controls/DSAccessibility.h"
+#include "Shared/Styles/Controls/DSTextLayout.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -23,8 +24,6 @@ namespace {
 const QRegularExpression kLink(QStringLiteral(R"(\[([^\[\]]+)\]\(([^()\s]+)\))"));
 const QRegularExpression kStrayMarkup(QStringLiteral(R"([\[\]])"));
 const QRegularExpression kWord(QStringLiteral(R"(\S+)"));
-// A width no line of the text reaches: the text on one line.
-constexpr qreal kUnbroken = 1.0e6;
 // Enough for the widths one layout pass asks and the one the line is shown at.
 constexpr std::size_t kHeightsKept = 4;
 
@@ -92,9 +91,6 @@ void AuthLegalLine::setUpLayout()
 {
     m_layout.setText(m_shown.text);
     m_layout.setFont(font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    m_layout.setTextOption(option);
     QList<QTextLayout::FormatRange> ranges;
     for (const Link& link : m_shown.links) {
         QTextLayout::FormatRange range;
@@ -104,42 +100,22 @@ void AuthLegalLine::setUpLayout()
         ranges.append(range);
     }
     m_layout.setFormats(ranges);
-    m_laidOutAt.reset();
+    m_laidOut.reset();
     m_hints.reset();
     m_heights.clear();
 }
 
-qreal AuthLegalLine::layOutLines(qreal width) const
+QSizeF AuthLegalLine::layOutLines(qreal width) const
 {
-    m_layout.beginLayout();
-    qreal y = 0;
-    while (true) {
-        QTextLine line = m_layout.createLine();
-        if (!line.isValid()) {
-            break;
-        }
-        line.setLineWidth(width < 0 ? kUnbroken : width);
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-    }
-    m_layout.endLayout();
-    m_laidOutAt = width;
-    return linesHeight();
-}
-
-qreal AuthLegalLine::linesHeight() const
-{
-    if (m_layout.lineCount() == 0) {
-        return 0;
-    }
-    const QTextLine last = m_layout.lineAt(m_layout.lineCount() - 1);
-    return std::ceil(last.y() + last.height());
+    const QSizeF size = DSTextLayout::layOut(m_layout, 0, width < 0 ? DSTextLayout::kNoWrap : width);
+    m_laidOut = LaidOut{width, size};
+    return size;
 }
 
 void AuthLegalLine::layOutAtContentsWidth() const
 {
     const qreal width = contentsRect().width();
-    if (m_laidOutAt != width) {
+    if (!m_laidOut || m_laidOut->width != width) {
         layOutLines(width);
     }
 }
@@ -149,7 +125,8 @@ const AuthLegalLine::Hints& AuthLegalLine::hints() const
     if (m_hints) {
         return *m_hints;
     }
-    const int lineHeight = int(layOutLines(-1));
+    const QSizeF oneLine = layOutLines(-1);
+    const int lineHeight = int(oneLine.height());
     const QTextLine line = m_layout.lineAt(0);
     qreal widestWord = 0;
     for (const QRegularExpressionMatch& word : kWord.globalMatch(m_shown.text)) {
@@ -160,7 +137,7 @@ const AuthLegalLine::Hints& AuthLegalLine::hints() const
     const QMargins margins = contentsMargins();
     const QSize extra(margins.left() + margins.right(), margins.top() + margins.bottom());
     m_hints = Hints{
-        QSize(int(std::ceil(line.naturalTextWidth())), lineHeight) + extra,
+        QSize(int(oneLine.width()), lineHeight) + extra,
         QSize(int(std::ceil(widestWord)), lineHeight) + extra,
     };
     return *m_hints;
@@ -185,7 +162,8 @@ int AuthLegalLine::heightForWidth(int width) const
     }
     const QMargins margins = contentsMargins();
     const qreal contentsWidth = std::max(0, width - margins.left() - margins.right());
-    const qreal lines = m_laidOutAt == contentsWidth ? linesHeight() : layOutLines(contentsWidth);
+    const bool laidOut = m_laidOut && m_laidOut->width == contentsWidth;
+    const qreal lines = laidOut ? m_laidOut->size.height() : layOutLines(contentsWidth).height();
     const int height = int(lines) + margins.top() + margins.bottom();
     if (m_heights.size() == kHeightsKept) {
         m_heights.erase(m_heights.begin());
@@ -253,7 +231,7 @@ void AuthLegalLine::changeEvent(QEvent* event)
         updateGeometry();
         break;
     case QEvent::ContentsRectChange:
-        m_laidOutAt.reset();
+        m_laidOut.reset();
         m_hints.reset();
         m_heights.clear();
         updateGeometry();

@@ -86,10 +86,8 @@ private:
     };
 
     void setUpLayout();
-    // Lays the text out in lines `width` wide (no wider than needed when negative) and
-    // returns their height.
-    qreal layOutLines(qreal width) const;
-    qreal linesHeight() const;
+    // Lays the text out in lines `width` wide (on one line when negative); their size.
+    QSizeF layOutLines(qreal width) const;
     void layOutAtContentsWidth() const;
     const Hints& hints() const;
     std::optional<int> linkAt(const QPointF& position) const;
@@ -98,7 +96,12 @@ private:
     UrlOpener& m_opener;
     Shown m_shown;
     mutable QTextLayout m_layout;
-    mutable std::optional<qreal> m_laidOutAt;
+    struct LaidOut
+    {
+        qreal width = 0;
+        QSizeF size;
+    };
+    mutable std::optional<LaidOut> m_laidOut;
     mutable std::vector<std::pair<int, int>> m_heights;
     mutable std::optional<Hints> m_hints;
     std::optional<int> m_pressedLink;

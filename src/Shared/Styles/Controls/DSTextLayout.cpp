@@ -49,6 +49,11 @@ QSizeF DSTextLayout::measure(const QString& text, const QFont& font, double extr
     }
     QTextLayout layout(text, font);
     layout.setFormats(formats);
+    return layOut(layout, extraLineSpacing, wrapWidth);
+}
+
+QSizeF DSTextLayout::layOut(QTextLayout& layout, double extraLineSpacing, double wrapWidth)
+{
     return layoutLines(layout, extraLineSpacing, wrapWidth, [](const QTextLine&) {});
 }
 
@@ -61,7 +66,7 @@ void DSTextLayout::draw(QPainter& painter, const QPointF& topLeft, const QString
     }
     QTextLayout layout(text, font);
     layout.setFormats(formats);
-    layoutLines(layout, extraLineSpacing, wrapWidth, [](const QTextLine&) {});
+    layOut(layout, extraLineSpacing, wrapWidth);
     painter.save();
     painter.setPen(color);
     layout.draw(&painter, topLeft);

@@ -20,6 +20,9 @@ public:
     // its own type is measured as it is drawn.
     static QSizeF measure(const QString& text, const QFont& font, double extraLineSpacing = 0,
                           double wrapWidth = kNoWrap, const QList<QTextLayout::FormatRange>& formats = {});
+    // Lays a layout that holds its text, font and formats out again in lines, as measure() does;
+    // its size. A layout kept to be laid out at several widths and drawn.
+    static QSizeF layOut(QTextLayout& layout, double extraLineSpacing = 0, double wrapWidth = kNoWrap);
     // Ranges that give every digit of `text` the advance of the font's widest digit, by spacing
     // the narrower ones out: figures that count up keep their width in a face whose digits are
     // proportional (Qt 6.4 cannot switch such a face to its tabular digits).
