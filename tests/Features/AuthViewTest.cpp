@@ -6,6 +6,7 @@
 #include "Features/Auth/AuthViewModel.h"
 #include "Platform/Fake/FakeUrlOpener.h"
 #include "Shared/Extensions/KSFont.h"
+#include "Shared/OnboardingKit/Onb.h"
 #include "Shared/OnboardingKit/OnbPrimaryButton.h"
 #include "Shared/OnboardingKit/OnbTextButton.h"
 #include "Shared/Styles/Controls/DSLabel.h"
@@ -354,6 +355,41 @@ TEST_F(AuthViewTest, LegalLinksPointAtTheServerAndOpenWhenClicked)
     QTest::mousePress(legal, Qt::LeftButton, {}, centreOf(terms));
     QTest::mouseRelease(legal, Qt::LeftButton, {}, centreOf(privacy));
     EXPECT_EQ(opener.openedUrls().size(), 2);
+}
+
+// Regular at 12 points in the faint colour, the two links tinted in the link colour: the pixels a
+// glyph covers whole are drawn in exactly those colours, each only where its text is.
+TEST(AuthLegalLine, IsDrawnFaintWithItsTwoLinksTinted)
+{
+    FakeUrlOpener opener;
+    AuthLegalLine legal(opener, kApiBase);
+    EXPECT_EQ(legal.font(), KSFont::ksSystem(12));
+    legal.resize(legal.sizeHint());
+    QImage picture(legal.size(), QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    legal.render(&picture);
+
+    const QRgb faint = Onb::faint().rgb();
+    const QRgb link = Onb::link().rgb();
+    QList<QRectF> links = legal.linkBounds(0) + legal.linkBounds(1);
+    int faintInLinks = 0;
+    int linkInLinks = 0;
+    int faintElsewhere = 0;
+    int linkElsewhere = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            const bool inLink = std::any_of(links.begin(), links.end(), [&](const QRectF& bounds) {
+                return bounds.contains(QPointF(x + 0.5, y + 0.5));
+            });
+            (inLink ? faintInLinks : faintElsewhere) += pixel == faint;
+            (inLink ? linkInLinks : linkElsewhere) += pixel == link;
+        }
+    }
+    EXPECT_GT(linkInLinks, 0);
+    EXPECT_GT(faintElsewhere, 0);
+    EXPECT_EQ(faintInLinks, 0);
+    EXPECT_EQ(linkElsewhere, 0);
 }
 
 TEST(AuthLegalLine, MarkdownLinksBecomeLinkedRangesOfLiteralText)
