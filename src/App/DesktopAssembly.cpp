@@ -49,11 +49,9 @@ KESTRO_LOGGING_CATEGORY(lcDesktopAssembly, "App")
 
 // The session is probed once: what it offers decides how keys are observed, how the window in front
 // is known, how keys and text are typed, how the screen is captured and how the overlays are placed.
-// The probe, the active window, the tray's manager and the compositor ask the X server over one
-// connection.
-DesktopAssembly::DesktopAssembly(UserDefaults& defaults, const DesktopEntryIndex& desktopEntries,
-                                 PlatformModule& pulse)
-    : m_x11(std::make_unique<X11Connection>()),
+DesktopAssembly::DesktopAssembly(std::unique_ptr<X11Connection> x11, UserDefaults& defaults,
+                                 const DesktopEntryIndex& desktopEntries, PlatformModule& pulse)
+    : m_x11(std::move(x11)),
       m_sessionProbe(std::make_unique<PortalSessionProbe>(std::make_unique<X11SessionProbe>(*m_x11),
                                                           QDBusConnection::sessionBus(),
                                                           QLatin1String(AppPaths::bundleIdentifier))),

@@ -96,8 +96,11 @@ public:
         AgentTerminalSend* agentTerminalSend = nullptr;
     };
 
-    // The microphone's check comes from the sound server's module `pulse`.
-    DesktopAssembly(UserDefaults& defaults, const DesktopEntryIndex& desktopEntries, PlatformModule& pulse);
+    // The probe, the active window, the tray's manager and the compositor ask the X server over
+    // `x11`, opened ahead by the caller; the microphone's check comes from the sound server's
+    // module `pulse`.
+    DesktopAssembly(std::unique_ptr<X11Connection> x11, UserDefaults& defaults,
+                    const DesktopEntryIndex& desktopEntries, PlatformModule& pulse);
     ~DesktopAssembly();
 
     // Before any application exists: nothing when `environment` names a display (X11 or Wayland) to

@@ -35,6 +35,7 @@
 #include "Platform/Process/LinuxChildProcess.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/Wayland/PortalSessionProbe.h"
+#include "Platform/X11/X11Connection.h"
 #include "Services/AppStyles/AppStyleIndex.h"
 #include "Services/Auth/AuthService.h"
 #include "Services/Auth/TokenStorage.h"
@@ -61,10 +62,17 @@ namespace {
 // How long the window waits for the stored session before it comes up anyway.
 constexpr int kSessionWaitMs = 1500;
 
+std::unique_ptr<X11Connection> openedAhead()
+{
+    auto connection = std::make_unique<X11Connection>();
+    connection->openAhead();
+    return connection;
+}
+
 } // namespace
 
 KestroApp::KestroApp()
-    : m_defaults(std::make_unique<UserDefaults>(UserDefaults::standardFilePath())),
+    : m_x11(openedAhead()), m_defaults(std::make_unique<UserDefaults>(UserDefaults::standardFilePath())),
       m_notifications(std::make_unique<NotificationCenter>()),
       m_router(std::make_unique<AppURLRouter>(*m_notifications)),
       m_instanceChannel(std::make_unique<DBusInstanceChannel>()),
@@ -143,7 +151,8 @@ void KestroApp::buildDesktop()
             m_content->auth().accessTokenRefused(token);
         }
     });
-    m_desktop = std::make_unique<DesktopAssembly>(*m_defaults, *m_desktopEntries, *m_pulseModule);
+    m_desktop =
+        std::make_unique<DesktopAssembly>(std::move(m_x11), *m_defaults, *m_desktopEntries, *m_pulseModule);
     m_acting = std::make_unique<ActingAssembly>(*m_desktop, *m_defaults, *m_processes);
     m_scriptConfirmation = std::make_unique<ScriptConfirmationDialog>();
     m_microphones = std::make_unique<MicrophoneAssembly>(*m_pulseModule);

@@ -32,6 +32,7 @@ class SecretStore;
 class ServerConnection;
 class UrlOpener;
 class UserDefaults;
+class X11Connection;
 
 // The application as a whole: owns the desktop services, the delegate, the content root and the
 // main window for the life of the process, and runs the launch sequence. Main thread only.
@@ -59,6 +60,9 @@ private:
     void buildContent();
     void showContentOnceReady();
 
+    // The desktop's X connection opens on a thread of its own while the rest of the application is
+    // made; the desktop services take it over.
+    std::unique_ptr<X11Connection> m_x11;
     std::unique_ptr<UserDefaults> m_defaults;
     std::unique_ptr<NotificationCenter> m_notifications;
     std::unique_ptr<AppURLRouter> m_router;

@@ -39,14 +39,16 @@ int main(int argc, char** argv)
     StartupWarmUp fontConfiguration(StartupWarmUp::fontConfiguration());
     QApplication app(argc, argv);
     fontConfiguration.wait();
+    // Qt's font database is filled beside the application's objects, which use no font.
+    StartupWarmUp fontDatabase(StartupWarmUp::fontDatabase());
     OwnIdentity::apply(QStringLiteral(KESTRO_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
     AppPaths::makeOwnFoldersPrivate();
     LogFile::install(LogFile::folder());
-    KSFont::install();
-    DSAccessibility::install();
 
     KestroApp kestro;
+    KSFont::install();
+    DSAccessibility::install();
     const int code = kestro.run(KestroApp::urlsFromArguments(QApplication::arguments()));
     if (exitOnFirstWindowAsked()) {
         std::fflush(nullptr);

@@ -1,5 +1,10 @@
 #include "Platform/Linux/StartupWarmUp.h"
 
+#include "FreshProcess.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -135,4 +140,27 @@ TEST(StartupWarmUpTest, OnOneProcessorTheWorkStillRunsAndGoingWaitsForIt)
     }
     EXPECT_EQ(seen.runs, 1);
     EXPECT_EQ(numbersOf(seen.processors), std::vector<int>{allowed[0]});
+}
+
+// Qt's font database filled on a thread beside the main thread, in a process that has not filled it
+// yet, is the one the main thread reads, also when the main thread asks before the filling ends.
+TEST(StartupWarmUpTest, TheFontDatabaseFilledBesideTheMainThreadIsTheOneItReads)
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        GTEST_SKIP() << "needs the application's GUI";
+    }
+    if (!FreshProcess::isChild()) {
+        const FreshProcess::Outcome outcome = FreshProcess::runCurrentTest();
+        EXPECT_TRUE(outcome.passed) << outcome.output.toStdString();
+        return;
+    }
+    StartupWarmUp filling(StartupWarmUp::fontDatabase());
+    const QStringList meanwhile = QFontDatabase::families();
+    const QStringList interStyles = QFontDatabase::styles(QStringLiteral("Inter"));
+    filling.wait();
+
+    EXPECT_TRUE(meanwhile.contains(QStringLiteral("Inter"))) << meanwhile.join(u',').toStdString();
+    EXPECT_EQ(QFontDatabase::families(), meanwhile);
+    EXPECT_FALSE(interStyles.isEmpty());
+    EXPECT_EQ(QFontDatabase::styles(QStringLiteral("Inter")), interStyles);
 }

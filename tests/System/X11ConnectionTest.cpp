@@ -105,6 +105,54 @@ TEST(X11ConnectionTest, WatchersSharingOneConnectionEachFollowOnlyTheirOwn)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !tracker.activeWindow().has_value(); }, kWatcherWaitMs));
 }
 
+// The application's connection opens and asks for the server's extensions on a thread of its own
+// while the start goes on: the probe and the watchers that come later get that connection and those
+// answers.
+TEST(X11ConnectionTest, AConnectionOpenedAheadIsTheOneItsUsersGet)
+{
+    SelectionTaker taker;
+    if (qEnvironmentVariableIsEmpty("DISPLAY") || !taker.isUsable()) {
+        GTEST_SKIP() << "needs an X server (run under xvfb-run -a)";
+    }
+    X11Connection connection;
+    connection.openAhead();
+    const std::optional<X11Connection::Extensions> extensions = connection.extensions();
+    ASSERT_TRUE(extensions.has_value());
+    EXPECT_TRUE(extensions->xTest);
+    EXPECT_TRUE(extensions->xInput2);
+    _XDisplay* display = connection.display();
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(connection.display(), display);
+
+    const SessionCapabilities session = X11SessionProbe(connection).probe();
+    EXPECT_TRUE(session.x11Display);
+    EXPECT_TRUE(session.xTest);
+    EXPECT_TRUE(session.xInput2);
+    X11SelectionOwner owner("_KESTRO_TEST_AHEAD_S", connection);
+    ASSERT_TRUE(owner.isFollowing());
+    QSignalSpy changes(&owner, &X11SelectionOwner::ownedChanged);
+    taker.take("_KESTRO_TEST_AHEAD_S");
+    ASSERT_TRUE(changes.wait(kWatcherWaitMs));
+    EXPECT_TRUE(owner.isOwned());
+    taker.release("_KESTRO_TEST_AHEAD_S");
+}
+
+// Ahead or not, a display that cannot be opened gives no connection and no extensions; a
+// connection that goes while it is still opening waits for that first.
+TEST(X11ConnectionTest, OpeningAheadADisplayThatIsNotThereGivesNothing)
+{
+    X11Connection missing(":4093");
+    missing.openAhead();
+    EXPECT_EQ(missing.display(), nullptr);
+    EXPECT_FALSE(missing.extensions().has_value());
+    EXPECT_FALSE(X11SessionProbe(missing).probe().x11Display);
+
+    for (int i = 0; i < 3; ++i) {
+        X11Connection goes;
+        goes.openAhead();
+    }
+}
+
 // A watcher that goes leaves the others on the connection hearing their own.
 TEST(X11ConnectionTest, AWatcherThatGoesLeavesTheOthersFollowing)
 {

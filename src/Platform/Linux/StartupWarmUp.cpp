@@ -1,5 +1,7 @@
 #include "StartupWarmUp.h"
 
+#include <QFontDatabase>
+
 #include <fontconfig/fontconfig.h>
 
 StartupWarmUp::StartupWarmUp(std::function<void()> work) : m_work(std::move(work))
@@ -37,6 +39,11 @@ void StartupWarmUp::wait()
 std::function<void()> StartupWarmUp::fontConfiguration()
 {
     return [] { FcInit(); };
+}
+
+std::function<void()> StartupWarmUp::fontDatabase()
+{
+    return [] { QFontDatabase::families(); };
 }
 
 cpu_set_t StartupWarmUp::processorsBeside(const cpu_set_t& allowed, int current)

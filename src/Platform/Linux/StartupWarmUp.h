@@ -27,6 +27,12 @@ public:
     // before the first window lays out any text. These are read while the QApplication connects to
     // the display. wait() must come before anything asks fontconfig, or both would read them.
     static std::function<void()> fontConfiguration();
+    // Qt's font database is filled from fontconfig's fonts the first time anything asks it for a
+    // font or a family: a millisecond of the main thread before the first window lays out any text.
+    // It is filled while the application's objects are made. Its functions are safe to call from
+    // any thread, so whatever asks first on the main thread waits for the filling to end. Needs the
+    // QApplication.
+    static std::function<void()> fontDatabase();
 
     // The processors of allowed other than current; all of allowed where none other is left.
     static cpu_set_t processorsBeside(const cpu_set_t& allowed, int current);

@@ -1,6 +1,9 @@
 #include "X11Connection.h"
 
 #include "X11ErrorTrap.h"
+#include "X11Queries.h"
+
+#include "Platform/Linux/StartupWarmUp.h"
 
 #include <QSocketNotifier>
 
@@ -12,22 +15,69 @@ X11Connection::X11Connection(QByteArray displayName) : m_displayName(std::move(d
 
 X11Connection::~X11Connection()
 {
+    m_ahead.reset();
     m_notifier.reset();
     if (m_display) {
         XCloseDisplay(m_display);
     }
 }
 
+void X11Connection::openAhead()
+{
+    if (m_ahead) {
+        return;
+    }
+    // Xlib is used from two threads from now on (Qt's xcb platform has already asked for this).
+    XInitThreads();
+    m_ahead = std::make_unique<StartupWarmUp>([this] {
+        std::lock_guard lock(m_mutex);
+        openLocked();
+        askExtensionsLocked();
+    });
+}
+
 _XDisplay* X11Connection::display()
 {
+    finishAhead();
     std::lock_guard lock(m_mutex);
-    if (!m_display) {
-        m_display = XOpenDisplay(m_displayName.isEmpty() ? nullptr : m_displayName.constData());
-        if (m_display) {
-            X11ErrorTrap::install();
-        }
-    }
+    openLocked();
     return m_display;
+}
+
+std::optional<X11Connection::Extensions> X11Connection::extensions()
+{
+    finishAhead();
+    std::lock_guard lock(m_mutex);
+    openLocked();
+    askExtensionsLocked();
+    return m_extensions;
+}
+
+void X11Connection::finishAhead()
+{
+    if (m_ahead) {
+        m_ahead->wait();
+    }
+}
+
+void X11Connection::openLocked()
+{
+    if (m_display) {
+        return;
+    }
+    m_display = XOpenDisplay(m_displayName.isEmpty() ? nullptr : m_displayName.constData());
+    if (m_display) {
+        X11ErrorTrap::install();
+    }
+}
+
+void X11Connection::askExtensionsLocked()
+{
+    if (!m_display || m_extensions) {
+        return;
+    }
+    m_extensions =
+        Extensions{X11Queries::hasXTest(m_display), X11Queries::xInput2Opcode(m_display).has_value()};
 }
 
 void X11Connection::addListener(Listener* listener)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/SessionProbe.h"
+#include "Platform/X11/X11Connection.h"
 
 #include <QByteArray>
 
@@ -8,7 +9,6 @@
 #include <optional>
 
 class QThread;
-class X11Connection;
 
 // Asks the X server (through $DISPLAY, or the display given) which extensions it offers, and
 // reads the session type from XDG_SESSION_TYPE and WAYLAND_DISPLAY at every probe. What a server
@@ -27,17 +27,11 @@ public:
     SessionCapabilities probe() const override;
 
 private:
-    struct ServerExtensions
-    {
-        bool xTest = false;
-        bool xInput2 = false;
-    };
-
-    std::optional<ServerExtensions> serverExtensions() const;
+    std::optional<X11Connection::Extensions> serverExtensions() const;
 
     QByteArray m_displayName;
     X11Connection* m_connection = nullptr;
     QThread* m_connectionThread = nullptr;
     mutable std::mutex m_mutex;
-    mutable std::optional<ServerExtensions> m_server;
+    mutable std::optional<X11Connection::Extensions> m_server;
 };
