@@ -162,11 +162,7 @@ void DesktopAssembly::buildScreenCapture(UserDefaults& defaults)
 
 void DesktopAssembly::buildOverlaysAndTray()
 {
-    m_trayManager = std::make_unique<X11SelectionOwner>("_NET_SYSTEM_TRAY_S", *m_x11);
-    auto tray = std::make_unique<QtTrayIcon>([manager = m_trayManager.get()] { return manager->isOwned(); });
-    QObject::connect(m_trayManager.get(), &X11SelectionOwner::ownedChanged, tray.get(),
-                     &QtTrayIcon::trayHostsChanged);
-    m_tray = std::move(tray);
+    m_tray = std::make_unique<QtTrayIcon>([this] { return m_trayManager && m_trayManager->isOwned(); });
     m_compositor = std::make_unique<X11CompositorStatus>(*m_x11);
     // The XWayland window manager of wlroots compositors gives every window it maps the keyboard, and
     // places it its own way (cage centres or maximises it): there the overlays go unmanaged.
@@ -238,6 +234,19 @@ void DesktopAssembly::startAfterFirstWindow(const QWidget& window, const Setting
     if (settings) {
         SessionKeySource::bindForCompletedSetup(*m_keyEvents, *settings);
     }
+    followTrayManager();
+}
+
+// The tray item comes once the first window is on screen; its X11 host is followed from then on.
+void DesktopAssembly::followTrayManager()
+{
+    if (m_trayManager) {
+        return;
+    }
+    m_trayManager = std::make_unique<X11SelectionOwner>("_NET_SYSTEM_TRAY_S", *m_x11);
+    QObject::connect(m_trayManager.get(), &X11SelectionOwner::ownedChanged, m_tray.get(),
+                     &QtTrayIcon::trayHostsChanged);
+    m_tray->trayHostsChanged();
 }
 
 void DesktopAssembly::noticeNativeOverlays(DesktopNotifier& notifier) const

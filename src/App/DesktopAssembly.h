@@ -42,6 +42,7 @@ class PortalSessionProbe;
 class ProcessTable;
 class QNetworkAccessManager;
 class QWidget;
+class QtTrayIcon;
 class RestClient;
 class ScreenCaptureSource;
 class ScreenCastPortal;
@@ -51,7 +52,6 @@ class SessionInput;
 class SettingsViewModel;
 class ShortcutBinding;
 class SyntheticKeyLedger;
-class TrayIcon;
 class UIActuator;
 class UrlOpener;
 class UserDefaults;
@@ -122,7 +122,6 @@ public:
     ProcessTable& processTable() { return *m_processTable; }
     ScreenCaptureSource& screens() { return *m_screens; }
     ScreenContentPicker& screenPicker() { return *m_screenPicker; }
-    TrayIcon& tray() { return *m_tray; }
     // What the session allows dictation: the microphone, the key, the paste, the accessibility bus.
     DictationPermissions& permissions() { return *m_permissions; }
     // The desktop's binding of the key source, once the key source follows the preferences; none
@@ -137,7 +136,8 @@ public:
     // The key source binds the keys the preferences hold, and its binding is made.
     void followPreferences(SettingsViewModel& settings);
     // Once the first window is on screen: the portal's keyboard starts (its dialog above that
-    // window), and a returning user's keys are bound where `settings` are given.
+    // window), a returning user's keys are bound where `settings` are given, and the X11 tray's
+    // manager is followed for the tray item, which comes then too.
     void startAfterFirstWindow(const QWidget& window, const SettingsViewModel* settings);
     // Without XWayland the overlays are native Wayland windows the desktop places as it likes: the
     // user is told once, at the start, what is missing.
@@ -149,6 +149,7 @@ private:
     void buildClipboards();
     void buildScreenCapture(UserDefaults& defaults);
     void buildOverlaysAndTray();
+    void followTrayManager();
 
     // The X connection of the desktop watchers below (the session probe, the active window, the
     // tray's manager, the compositor): it goes after them.
@@ -189,7 +190,7 @@ private:
     std::unique_ptr<ScreenContentPicker> m_screenPicker;
     // The X11 tray's manager, which a panel that starts after the application brings.
     std::unique_ptr<X11SelectionOwner> m_trayManager;
-    std::unique_ptr<TrayIcon> m_tray;
+    std::unique_ptr<QtTrayIcon> m_tray;
     std::unique_ptr<CompositorStatus> m_compositor;
     std::unique_ptr<OverlayWindowHints> m_overlayWindowHints;
     std::unique_ptr<WindowFrameSource> m_windowFrames;

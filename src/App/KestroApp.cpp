@@ -243,7 +243,7 @@ void KestroApp::showContentOnceReady()
     // where only the shell's start-up files put them on the PATH (nvm, a per-user npm prefix) are found once
     // the login environment has been read. The desktop portal's keyboard starts then too, so the dialog in
     // which the desktop asks the user for it at the first start opens above the window, not behind it.
-    // The windows' icon comes then as well.
+    // The windows' icon and the tray item come then as well.
     QPointer<KestroContentRoot> content(m_content.get());
     onceExposed(*m_window, [this, content] {
         OwnIdentity::applyIcon();

@@ -92,9 +92,10 @@ KestroContentRoot::KestroContentRoot(const ContentRootPlatform& platform, QObjec
     // The checks start with startAfterFirstWindow(), once the first window is on screen.
     m_updateChecker = std::make_unique<UpdateChecker>(platform.desktop.defaults, *m_packageVersions, false);
     m_checksUpdates = !previewHost;
+    // The tray item and its menu come with startAfterFirstWindow().
     if (!previewHost) {
-        m_menuBar = std::make_unique<MenuBarController>(platform.tray, platform.delegate, *m_speech,
-                                                        FeatureAvailability::developmentBuild);
+        m_tray = &platform.tray;
+        m_delegate = &platform.delegate;
         buildVoiceLayer(platform);
     }
     forwardChanges();
@@ -157,10 +158,6 @@ void KestroContentRoot::buildVoiceLayerHUD(const ContentRootPlatform& platform)
     m_voiceLayerHUD =
         std::make_unique<VoiceLayerHUD>(m_voiceLayer->contextEngine(), &platform.desktop.overlayWindowHints);
     VoiceLayerHUD* hud = m_voiceLayerHUD.get();
-    m_menuBar->offerVoiceLayerHUD([hud, controller] {
-        hud->show(controller->model(),
-                  {[controller] { controller->resumeListening(); }, [controller] { controller->toggle(); }});
-    });
     connect(&controller->model(), &VoiceLayerModel::phaseChanged, hud, [hud](VoiceLayerPhase phase) {
         if (phase == VoiceLayerPhase::off) {
             hud->hideLater();
@@ -197,8 +194,27 @@ void KestroContentRoot::forwardChanges()
     forward(m_nav.get(), &AppNavigationViewModel::changed);
 }
 
+// The tray item and its menu, with the developer panel's entry where there is one.
+void KestroContentRoot::buildMenuBar()
+{
+    m_menuBar = std::make_unique<MenuBarController>(*m_tray, *m_delegate, *m_speech,
+                                                    FeatureAvailability::developmentBuild);
+    if (!m_voiceLayerHUD) {
+        return;
+    }
+    VoiceLayerController* controller = &m_voiceLayer->controller();
+    VoiceLayerHUD* hud = m_voiceLayerHUD.get();
+    m_menuBar->offerVoiceLayerHUD([hud, controller] {
+        hud->show(controller->model(),
+                  {[controller] { controller->resumeListening(); }, [controller] { controller->toggle(); }});
+    });
+}
+
 void KestroContentRoot::startAfterFirstWindow()
 {
+    if (m_tray && !m_menuBar) {
+        buildMenuBar();
+    }
     if (m_networkPath) {
         m_networkPath->loadBackend();
     }

@@ -55,12 +55,12 @@ public:
     TranscriptionStore& store() { return *m_store; }
     AppNavigationViewModel& nav() { return *m_nav; }
     UpdateChecker& updateChecker() { return *m_updateChecker; }
-    // Starts the daily update checks (not in a preview host), loads the network information backend,
-    // listens for the companion's shortcut and opens the coding agents' terminal tool socket; the
-    // application calls it once its first window is on screen.
+    // Shows the tray item and starts the daily update checks (neither in a preview host), loads the
+    // network information backend, listens for the companion's shortcut and opens the coding agents'
+    // terminal tool socket; the application calls it once its first window is on screen.
     void startAfterFirstWindow();
     LaunchAtLoginService& launchAtLogin() { return *m_launchAtLogin; }
-    // Absent in a preview host.
+    // Made by startAfterFirstWindow(); absent before it and in a preview host.
     MenuBarController* menuBar() { return m_menuBar.get(); }
     LocalStore& modelContainer() { return *m_modelContainer; }
     // The voice companion; none in a preview host.
@@ -73,6 +73,7 @@ private:
     void forwardChanges();
     void buildVoiceLayer(const ContentRootPlatform& platform);
     void buildVoiceLayerHUD(const ContentRootPlatform& platform);
+    void buildMenuBar();
     template <typename Service, typename... Notifiers>
     void forward(Service* service, Notifiers... notifiers);
 
@@ -96,6 +97,9 @@ private:
     std::unique_ptr<UpdateChecker> m_updateChecker;
     bool m_checksUpdates = false;
     Accessibility* m_agentAccessibility = nullptr;
+    // What the tray item is made with, once the first window is on screen; none in a preview host.
+    TrayIcon* m_tray = nullptr;
+    AppDelegate* m_delegate = nullptr;
     std::unique_ptr<MenuBarController> m_menuBar;
     std::unique_ptr<VoiceLayerAssembly> m_voiceLayer;
     std::unique_ptr<AgentIslandAssembly> m_agentIsland;

@@ -118,12 +118,22 @@ TEST(KestroRootScenesTest, TheSignInComesBeforeTheSetup)
     }
 }
 
-TEST(KestroContentRootTest, ANormalLaunchHasATrayItemAndNavigation)
+// The tray item waits for the first window: it is shown, with its menu, once that window is up.
+TEST(KestroContentRootTest, ANormalLaunchHasATrayItemOnceTheFirstWindowIsUpAndNavigation)
 {
     SignedInRootHarness harness;
     KestroContentRoot root(harness.rootPlatform);
 
-    EXPECT_NE(root.menuBar(), nullptr);
+    EXPECT_EQ(root.menuBar(), nullptr);
+    EXPECT_FALSE(harness.tray.isVisible());
+    root.startAfterFirstWindow();
+    MenuBarController* menuBar = root.menuBar();
+    ASSERT_NE(menuBar, nullptr);
+    EXPECT_TRUE(harness.tray.isVisible());
+    EXPECT_NE(harness.tray.contextMenu(), nullptr);
+    EXPECT_EQ(harness.tray.toolTip(), QStringLiteral("Kestro"));
+    root.startAfterFirstWindow();
+    EXPECT_EQ(root.menuBar(), menuBar);
     EXPECT_EQ(root.coordinator().navigation(), &root.nav());
     QCoro::waitFor(root.auth().restoreSession());
     EXPECT_TRUE(root.auth().isAuthenticated());
@@ -136,7 +146,9 @@ TEST(KestroContentRootTest, APreviewHostBuildsTheRestAsUsual)
     PreviewHostVariable variable("1");
     KestroContentRoot root(harness.rootPlatform);
 
+    root.startAfterFirstWindow();
     EXPECT_EQ(root.menuBar(), nullptr);
+    EXPECT_FALSE(harness.tray.isVisible());
     EXPECT_TRUE(root.network().isConnected());
     QCoro::waitFor(root.auth().restoreSession());
     EXPECT_FALSE(root.auth().isAuthenticated());

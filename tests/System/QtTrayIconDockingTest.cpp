@@ -270,6 +270,24 @@ TEST_F(QtTrayIconWatcherTest, ASlowWatcherHoldsUpNothingAndItsAnswerMakesTheItem
         << "the watcher's answer made no item";
 }
 
+// The item is made once the first window is up: until it is shown, the panel's watcher is not asked.
+TEST_F(QtTrayIconWatcherTest, AnItemNotYetShownAsksNoWatcher)
+{
+    QtTrayIcon tray(QDBusConnection::sessionBus(), {});
+    tray.setIcon(picture());
+    bool timerFired = false;
+    QTimer::singleShot(0, &tray, [&] { timerFired = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return timerFired; }, kCeilingMs));
+    EXPECT_EQ(m_watcher.held(), 0) << "the watcher was asked before the item was shown";
+
+    tray.show();
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_watcher.held() > 0; }, kCeilingMs))
+        << "the watcher was never asked";
+    m_watcher.answerAll(m_connection);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tray.findChild<QSystemTrayIcon*>() != nullptr; }, kCeilingMs));
+}
+
 } // namespace
 
 } // namespace QtTrayIconDocking

@@ -24,8 +24,12 @@ QtTrayIcon::QtTrayIcon(std::function<bool()> x11TrayPresent, QObject* parent)
 
 QtTrayIcon::QtTrayIcon(QDBusConnection bus, std::function<bool()> x11TrayPresent, QObject* parent)
     : TrayIcon(parent), m_bus(std::move(bus)), m_x11TrayPresent(std::move(x11TrayPresent))
+{}
+
+// An item never shown needs no host: the hosts are followed from its first show on.
+void QtTrayIcon::followHosts()
 {
-    if (!m_bus.isConnected()) {
+    if (m_watcher || !m_bus.isConnected()) {
         return;
     }
     m_watcher = new QDBusServiceWatcher(
@@ -77,6 +81,7 @@ void QtTrayIcon::show()
         m_icon->show();
         return;
     }
+    followHosts();
     trayHostsChanged();
 }
 

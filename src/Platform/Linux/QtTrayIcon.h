@@ -19,8 +19,8 @@ class QDBusServiceWatcher;
 // the item is made only once a host is there: the StatusNotifierWatcher on the session bus with a
 // host registered, or the X11 tray's manager (asked through x11TrayPresent, and told of with
 // trayHostsChanged()). Until then the icon, tip, menu and visibility are kept, and the first host
-// to appear gets them. The watcher is asked without waiting for its answer, and followed through
-// its name's owner and its host-registered signal.
+// to appear gets them. From the item's first show on, the watcher is asked without waiting for its
+// answer, and followed through its name's owner and its host-registered signal.
 class QtTrayIcon : public TrayIcon
 {
     Q_OBJECT
@@ -45,6 +45,7 @@ private Q_SLOTS:
     void statusNotifierHostRegistered();
 
 private:
+    void followHosts();
     void askWatcher();
     void onActivated(QSystemTrayIcon::ActivationReason reason);
 
