@@ -2359,6 +2359,13 @@
     </message>
 </context>
 <context>
+    <name>OnDemandScreenCaptureStream</name>
+    <message>
+        <source>Запись экрана недоступна: %1</source>
+        <translation>Screen recording unavailable: %1</translation>
+    </message>
+</context>
+<context>
     <name>OnbBack</name>
     <message>
         <source>← Назад</source>

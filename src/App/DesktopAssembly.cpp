@@ -19,6 +19,7 @@
 #include "Platform/Modules/OnDemand.h"
 #include "Platform/Overlay/X11OverlayWindowHints.h"
 #include "Platform/Overlay/X11WindowLooks.h"
+#include "Platform/PlatformModule.h"
 #include "Platform/ScreenCast/PortalScreenCaptureSource.h"
 #include "Platform/ScreenCast/PortalScreenContentPicker.h"
 #include "Platform/ScreenCast/ScreenCastPortal.h"
@@ -151,7 +152,8 @@ void DesktopAssembly::buildScreenCapture(UserDefaults& defaults)
         qCInfo(lcDesktopAssembly, "screen capture through the desktop portal (ScreenCast %u)",
                m_session.screenCastPortal);
         m_screenCast = std::make_unique<ScreenCastPortal>(QDBusConnection::sessionBus(), defaults);
-        m_screens = std::make_unique<PortalScreenCaptureSource>(*m_screenCast);
+        m_pipeWire = std::make_unique<PlatformModule>(QStringLiteral("kestro-pipewire"));
+        m_screens = std::make_unique<PortalScreenCaptureSource>(*m_screenCast, *m_pipeWire);
         m_screenPicker = std::make_unique<PortalScreenContentPicker>(*m_screenCast);
         return;
     }

@@ -184,8 +184,10 @@ private:
     std::unique_ptr<DesktopInput> m_sessionDesktopInput;
     std::unique_ptr<DesktopInput> m_desktopInput;
     std::unique_ptr<ProcessTable> m_processTable;
-    // The desktop portal's screen cast session, in a Wayland session that offers one.
+    // The desktop portal's screen cast session, in a Wayland session that offers one, and the module
+    // that reads its pictures.
     std::unique_ptr<ScreenCastPortal> m_screenCast;
+    std::unique_ptr<PlatformModule> m_pipeWire;
     std::unique_ptr<ScreenCaptureSource> m_screens;
     std::unique_ptr<ScreenContentPicker> m_screenPicker;
     // The X11 tray's manager, which a panel that starts after the application brings.

@@ -435,8 +435,10 @@ TEST_F(InstalledApplicationTest, LoadsForItsFirstWindowOnlyWhatItUsesAndLooksUpQ
         << report.loaded.join(' ').toStdString();
     ASSERT_EQ(report.searchOrder.value(0), QStringLiteral("kestro"))
         << report.searchOrder.join(' ').toStdString();
-    // The SVG icon engine draws the windows' icon, which comes once the first window is on screen.
-    for (const QString& unused : {QStringLiteral("libQt6Concurrent.so"), QStringLiteral("libqsvgicon.so")}) {
+    // The SVG icon engine draws the windows' icon, which comes once the first window is on screen;
+    // libpipewire comes with the first screen recording through the desktop portal.
+    for (const QString& unused : {QStringLiteral("libQt6Concurrent.so"), QStringLiteral("libqsvgicon.so"),
+                                  QStringLiteral("libpipewire-0.3.so")}) {
         EXPECT_EQ(positionOf(report.loaded, unused), -1) << unused.toStdString() << " loaded";
     }
     const QStringList qtsLibraries{QStringLiteral("libicuuc.so"),      QStringLiteral("libdbus-1.so"),

@@ -119,6 +119,40 @@ TEST(PlatformModule, TheSoundServerComesWithItsModuleAtTheFirstCallThatNeedsIt)
     }
 }
 
+// A screen cast session that has no PipeWire remote to hand out, as one the desktop did not start.
+class SessionWithoutRemote : public ScreenCastSession
+{
+public:
+    int duplicateRemote() const override { return -1; }
+    QMetaObject::Connection onEnded(std::function<void(const QString&)>) override { return {}; }
+    void close() override { ++closed; }
+
+    int closed = 0;
+};
+
+// The screen cast's picture stream comes with the module kestro-pipewire at the stream's first
+// start; a stop before it loads nothing. (Earlier suites' media libraries may have brought
+// libpipewire into this process: that the application's start does not is the installed tree's
+// test.)
+TEST(PlatformModule, TheScreenCastStreamComesWithItsModuleAtItsFirstStart)
+{
+    PlatformModule pipeWire(QStringLiteral("kestro-pipewire"));
+    SessionWithoutRemote session;
+    OnDemandScreenCaptureStream stream(pipeWire, session, timerScheduler());
+    stream.stop();
+    EXPECT_FALSE(mapped("kestro-pipewire.so"));
+
+    // The module's stream answers a session without a remote as the desktop's refusal.
+    const auto started = stream.start(
+        ScreenCaptureTarget{}, 10, [](const ScreenFrame&) {}, [](const QString&) {});
+    EXPECT_TRUE(mapped("kestro-pipewire.so"));
+    ASSERT_FALSE(started);
+    EXPECT_EQ(started.error(),
+              QStringLiteral("Запись экрана недоступна: рабочий стол не открыл доступ к экрану"));
+    stream.stop();
+    EXPECT_EQ(session.closed, 0) << "a stream that never started closes no session";
+}
+
 // The echo canceller's library comes with the module kestro-aec at the first canceller made.
 // Release 0.3 of the library is libwebrtc_audio_processing, 1.x libwebrtc-audio-processing-1.
 bool echoCancellerLibraryMapped()
@@ -152,6 +186,8 @@ TEST(PlatformModule, WithoutTheModuleEveryCallFailsNamingIt)
     OnDemandAudioSourceCatalog sources(missing);
     OnDemandSpeechOutput output(missing, "Kes");
     OnDemandMicrophoneProbe probe(missing);
+    SessionWithoutRemote session;
+    OnDemandScreenCaptureStream screen(missing, session, timerScheduler());
 
     const auto file = files.create(QStringLiteral("/tmp/never.wav"), AudioFileFactory::Format::Wav, 16000, 0);
     ASSERT_FALSE(file);
@@ -189,6 +225,13 @@ TEST(PlatformModule, WithoutTheModuleEveryCallFailsNamingIt)
     EXPECT_FALSE(heard);
     EXPECT_FALSE(probe.probe().present);
     EXPECT_FALSE(probe.probe().usable());
+
+    // No screen recording through the desktop portal without its module.
+    const auto recording = screen.start(
+        ScreenCaptureTarget{}, 10, [](const ScreenFrame&) {}, [](const QString&) {});
+    ASSERT_FALSE(recording);
+    EXPECT_EQ(recording.error(), QStringLiteral("Запись экрана недоступна: ") + reason);
+    screen.stop();
 }
 
 // Without its module a screen video is one that has failed (the meeting's clock then shows none),

@@ -3,6 +3,7 @@
 #include "MediaProbe.h"
 #include "PipeWireTestSource.h"
 #include "Platform/FFmpeg/FFmpegVideoEncoderFactory.h"
+#include "Platform/PlatformModule.h"
 #include "Platform/ScreenCast/PortalScreenCaptureSource.h"
 #include "Platform/ScreenCast/PortalScreenContentPicker.h"
 #include "Platform/ScreenCast/ScreenCastPortal.h"
@@ -119,7 +120,9 @@ struct RecordingFixture
     UserDefaults defaults{dir.filePath(QStringLiteral("Kestro.conf"))};
     ScreenCastPortal client{QDBusConnection::sessionBus(), defaults};
     PortalScreenContentPicker picker{client};
-    PortalScreenCaptureSource source{client, ceilings.scheduler()};
+    // The application's own road: the stream comes from its module.
+    PlatformModule pipeWireModule{QStringLiteral("kestro-pipewire")};
+    PortalScreenCaptureSource source{client, pipeWireModule, ceilings.scheduler()};
     CountingEncoders encoders;
     MeetingScreenRecorder recorder{picker, source, encoders};
     QStringList failures;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Base/Scheduler.h"
 #include "Platform/AudioFileWriter.h"
 #include "Platform/AudioInputDevice.h"
 #include "Platform/AudioPartsPlayer.h"
@@ -7,6 +8,8 @@
 #include "Platform/MediaComposer.h"
 #include "Platform/MediaSourcePolicy.h"
 #include "Platform/MicrophoneProbe.h"
+#include "Platform/ScreenCaptureSource.h"
+#include "Platform/ScreenCastSession.h"
 #include "Platform/ScreenVideoPlayer.h"
 #include "Platform/SpeechOutput.h"
 #include "Platform/TextRecognizer.h"
@@ -48,4 +51,11 @@ struct PulseModuleEntry
     std::unique_ptr<AudioSourceCatalog> (*sourceCatalog)();
     std::unique_ptr<SpeechOutput> (*speechOutput)(const QByteArray& streamName);
     std::unique_ptr<MicrophoneProbe> (*microphoneProbe)();
+};
+
+// "kestro-pipewire": the picture stream of the desktop portal's screen cast session, over
+// libpipewire; `scheduler` counts its wait for the first picture.
+struct PipeWireModuleEntry
+{
+    std::unique_ptr<ScreenCaptureStream> (*stream)(ScreenCastSession& session, Scheduler scheduler);
 };

@@ -266,3 +266,32 @@ MicrophoneProbe::Status OnDemandMicrophoneProbe::probe()
     MicrophoneProbe* real = m_real.get();
     return real ? real->probe() : Status{};
 }
+
+OnDemandScreenCaptureStream::OnDemandScreenCaptureStream(PlatformModule& pipeWire, ScreenCastSession& session,
+                                                         Scheduler scheduler)
+    : m_module(pipeWire),
+      m_real(fromModule<ScreenCaptureStream, PipeWireModuleEntry>(
+          pipeWire, [&session, scheduler = std::move(scheduler)](const PipeWireModuleEntry& entry) {
+              return entry.stream(session, scheduler);
+          }))
+{}
+
+Result<void, QString> OnDemandScreenCaptureStream::start(const ScreenCaptureTarget& target,
+                                                         int maxFramesPerSecond, FrameCallback onFrame,
+                                                         EndCallback onEnded)
+{
+    ScreenCaptureStream* real = m_real.get();
+    if (!real) {
+        return makeError(
+            QCoreApplication::translate("OnDemandScreenCaptureStream", "Запись экрана недоступна: %1")
+                .arg(unavailable(m_module)));
+    }
+    return real->start(target, maxFramesPerSecond, std::move(onFrame), std::move(onEnded));
+}
+
+void OnDemandScreenCaptureStream::stop()
+{
+    if (ScreenCaptureStream* real = m_real.made()) {
+        real->stop();
+    }
+}

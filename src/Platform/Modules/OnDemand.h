@@ -167,3 +167,18 @@ public:
 private:
     OnDemandImplementation<MicrophoneProbe> m_real;
 };
+
+// The picture stream of a screen cast session over the module kestro-pipewire, made at its first
+// start(). Without the module the start fails naming it.
+class OnDemandScreenCaptureStream final : public ScreenCaptureStream
+{
+public:
+    OnDemandScreenCaptureStream(PlatformModule& pipeWire, ScreenCastSession& session, Scheduler scheduler);
+    Result<void, QString> start(const ScreenCaptureTarget& target, int maxFramesPerSecond,
+                                FrameCallback onFrame, EndCallback onEnded) override;
+    void stop() override;
+
+private:
+    PlatformModule& m_module;
+    OnDemandImplementation<ScreenCaptureStream> m_real;
+};

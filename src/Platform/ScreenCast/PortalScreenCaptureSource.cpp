@@ -1,9 +1,11 @@
 #include "Platform/ScreenCast/PortalScreenCaptureSource.h"
 
-#include "Platform/ScreenCast/PipeWireScreenCaptureStream.h"
+#include "Platform/Modules/OnDemand.h"
+#include "Platform/ScreenCast/ScreenCastPortal.h"
 
-PortalScreenCaptureSource::PortalScreenCaptureSource(ScreenCastPortal& portal, Scheduler scheduler)
-    : m_portal(portal), m_scheduler(std::move(scheduler))
+PortalScreenCaptureSource::PortalScreenCaptureSource(ScreenCastPortal& portal, PlatformModule& pipeWire,
+                                                     Scheduler scheduler)
+    : m_portal(portal), m_pipeWire(pipeWire), m_scheduler(std::move(scheduler))
 {}
 
 QList<ScreenCaptureTarget> PortalScreenCaptureSource::targets()
@@ -13,5 +15,5 @@ QList<ScreenCaptureTarget> PortalScreenCaptureSource::targets()
 
 std::unique_ptr<ScreenCaptureStream> PortalScreenCaptureSource::createStream()
 {
-    return std::make_unique<PipeWireScreenCaptureStream>(m_portal, m_scheduler);
+    return std::make_unique<OnDemandScreenCaptureStream>(m_pipeWire, m_portal, m_scheduler);
 }

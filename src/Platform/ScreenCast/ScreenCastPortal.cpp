@@ -95,6 +95,11 @@ int ScreenCastPortal::duplicateRemote() const
     return fcntl(m_remote.fileDescriptor(), F_DUPFD_CLOEXEC, 0);
 }
 
+QMetaObject::Connection ScreenCastPortal::onEnded(std::function<void(const QString& message)> ended)
+{
+    return connect(this, &ScreenCastPortal::sessionEnded, this, std::move(ended));
+}
+
 const char* ScreenCastPortal::stepName(Step step)
 {
     switch (step) {

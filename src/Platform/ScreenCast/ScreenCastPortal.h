@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/ScreenCastSession.h"
 #include "Platform/Wayland/PortalRequest.h"
 
 #include <QDBusConnection>
@@ -21,7 +22,7 @@ class UserDefaults;
 // portal hands back is saved in the preferences and offered at the next start, so the desktop may
 // skip its picker. Every portal request goes through PortalRequest (its Response signal followed
 // from before the call goes out). Main thread only.
-class ScreenCastPortal : public QObject
+class ScreenCastPortal : public QObject, public ScreenCastSession
 {
     Q_OBJECT
 
@@ -59,12 +60,12 @@ public:
     // Ends any session first. `done` runs once, on the main thread, unless close() comes first.
     void open(Done done);
     // Closes the session (the desktop stops sharing) and forgets an open() under way.
-    void close();
+    void close() override;
 
     bool hasSession() const { return !m_sessionPath.isEmpty() && m_remote.isValid(); }
-    // A descriptor of its own (the caller closes it) connected to the session's PipeWire remote;
-    // -1 without a started session.
-    int duplicateRemote() const;
+    int duplicateRemote() const override;
+    // Follows sessionEnded().
+    QMetaObject::Connection onEnded(std::function<void(const QString& message)> ended) override;
 
 signals:
     // The started session ended without close(): the desktop closed it or the portal went away.

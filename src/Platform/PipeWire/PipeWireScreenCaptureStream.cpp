@@ -1,7 +1,7 @@
-#include "Platform/ScreenCast/PipeWireScreenCaptureStream.h"
+#include "Platform/PipeWire/PipeWireScreenCaptureStream.h"
 
 #include "Core/Base/LogCategory.h"
-#include "Platform/ScreenCast/ScreenCastPortal.h"
+#include "Platform/ScreenCastSession.h"
 
 #include <QCoreApplication>
 
@@ -271,8 +271,8 @@ void PipeWireScreenCaptureStream::Loop::deliverHeld(qint64 now)
     }
 }
 
-PipeWireScreenCaptureStream::PipeWireScreenCaptureStream(ScreenCastPortal& portal, Scheduler scheduler)
-    : m_portal(portal), m_scheduler(std::move(scheduler))
+PipeWireScreenCaptureStream::PipeWireScreenCaptureStream(ScreenCastSession& session, Scheduler scheduler)
+    : m_session(session), m_scheduler(std::move(scheduler))
 {}
 
 PipeWireScreenCaptureStream::~PipeWireScreenCaptureStream()
@@ -285,7 +285,7 @@ Result<void, QString> PipeWireScreenCaptureStream::start(const ScreenCaptureTarg
                                                          EndCallback onEnded)
 {
     stop();
-    const int fd = m_portal.duplicateRemote();
+    const int fd = m_session.duplicateRemote();
     if (fd < 0) {
         return makeError(streamNoAccess());
     }
@@ -352,8 +352,7 @@ Result<void, QString> PipeWireScreenCaptureStream::start(const ScreenCaptureTarg
         return makeError(streamNoAccess());
     }
     Loop* running = m_loop.get();
-    m_sessionEnded = QObject::connect(&m_portal, &ScreenCastPortal::sessionEnded, &m_portal,
-                                      [running](const QString& message) { running->end(message); });
+    m_sessionEnded = m_session.onEnded([running](const QString& message) { running->end(message); });
     // The start does not wait for the first picture: one that does not come in time ends the
     // capture with its reason, as any later failure does.
     m_ceiling = std::make_unique<QObject>();
@@ -370,5 +369,5 @@ void PipeWireScreenCaptureStream::stop()
         return;
     }
     m_loop.reset();
-    m_portal.close();
+    m_session.close();
 }
