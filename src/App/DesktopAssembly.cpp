@@ -34,7 +34,6 @@
 #include "Platform/X11/X11CompositorStatus.h"
 #include "Platform/X11/X11Connection.h"
 #include "Platform/X11/X11PointerPosition.h"
-#include "Platform/X11/X11ScreenCaptureSource.h"
 #include "Platform/X11/X11SelectionOwner.h"
 #include "Platform/X11/X11SessionProbe.h"
 #include "Platform/X11/X11WindowFrameSource.h"
@@ -145,21 +144,22 @@ void DesktopAssembly::buildInput(UserDefaults& defaults)
 }
 
 // A Wayland session whose desktop portal offers ScreenCast records the screen through it; the X
-// server of any other session (XWayland included) is read directly.
+// server of any other session (XWayland included) is read directly. Either reads its pictures
+// through a module of its own, loaded at the first capture (or list of windows).
 void DesktopAssembly::buildScreenCapture(UserDefaults& defaults)
 {
     if (m_session.isWayland() && m_session.screenCastPortal > 0) {
         qCInfo(lcDesktopAssembly, "screen capture through the desktop portal (ScreenCast %u)",
                m_session.screenCastPortal);
         m_screenCast = std::make_unique<ScreenCastPortal>(QDBusConnection::sessionBus(), defaults);
-        m_pipeWire = std::make_unique<PlatformModule>(QStringLiteral("kestro-pipewire"));
-        m_screens = std::make_unique<PortalScreenCaptureSource>(*m_screenCast, *m_pipeWire);
+        m_captureModule = std::make_unique<PlatformModule>(QStringLiteral("kestro-pipewire"));
+        m_screens = std::make_unique<PortalScreenCaptureSource>(*m_screenCast, *m_captureModule);
         m_screenPicker = std::make_unique<PortalScreenContentPicker>(*m_screenCast);
         return;
     }
-    auto screens = std::make_unique<X11ScreenCaptureSource>();
-    m_screenPicker = std::make_unique<ScreenPickerDialog>(*screens);
-    m_screens = std::move(screens);
+    m_captureModule = std::make_unique<PlatformModule>(QStringLiteral("kestro-x11capture"));
+    m_screens = std::make_unique<OnDemandScreenCaptureSource>(*m_captureModule);
+    m_screenPicker = std::make_unique<ScreenPickerDialog>(*m_screens);
 }
 
 void DesktopAssembly::buildOverlaysAndTray()

@@ -184,10 +184,10 @@ private:
     std::unique_ptr<DesktopInput> m_sessionDesktopInput;
     std::unique_ptr<DesktopInput> m_desktopInput;
     std::unique_ptr<ProcessTable> m_processTable;
-    // The desktop portal's screen cast session, in a Wayland session that offers one, and the module
-    // that reads its pictures.
+    // The desktop portal's screen cast session, in a Wayland session that offers one.
     std::unique_ptr<ScreenCastPortal> m_screenCast;
-    std::unique_ptr<PlatformModule> m_pipeWire;
+    // The module that captures the screen: the portal session's PipeWire stream, or the X server's.
+    std::unique_ptr<PlatformModule> m_captureModule;
     std::unique_ptr<ScreenCaptureSource> m_screens;
     std::unique_ptr<ScreenContentPicker> m_screenPicker;
     // The X11 tray's manager, which a panel that starts after the application brings.

@@ -11,8 +11,8 @@
 #include "Platform/Linux/ProcProcessTable.h"
 #include "Platform/PlatformModule.h"
 #include "Platform/X11/X11PointerPosition.h"
-#include "Platform/X11/X11ScreenCaptureSource.h"
 #include "Platform/X11/X11WindowFrameSource.h"
+#include "Platform/X11Capture/X11ScreenCaptureSource.h"
 
 #include <QDateTime>
 

@@ -12,8 +12,8 @@
 #include "Platform/Process/LinuxChildProcess.h"
 #include "Platform/Tesseract/TesseractTextRecognizer.h"
 #include "Platform/X11/X11ActiveWindowTracker.h"
-#include "Platform/X11/X11ScreenCaptureSource.h"
 #include "Platform/X11/X11WindowFrameSource.h"
+#include "Platform/X11Capture/X11ScreenCaptureSource.h"
 #include "Services/ContextEngine/ScreenReader.h"
 #include "XTestDisplay.h"
 

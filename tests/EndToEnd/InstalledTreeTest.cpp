@@ -436,9 +436,10 @@ TEST_F(InstalledApplicationTest, LoadsForItsFirstWindowOnlyWhatItUsesAndLooksUpQ
     ASSERT_EQ(report.searchOrder.value(0), QStringLiteral("kestro"))
         << report.searchOrder.join(' ').toStdString();
     // The SVG icon engine draws the windows' icon, which comes once the first window is on screen;
-    // libpipewire comes with the first screen recording through the desktop portal.
+    // the screen's capture libraries come with the first capture (or list of windows).
     for (const QString& unused : {QStringLiteral("libQt6Concurrent.so"), QStringLiteral("libqsvgicon.so"),
-                                  QStringLiteral("libpipewire-0.3.so")}) {
+                                  QStringLiteral("libpipewire-0.3.so"), QStringLiteral("libXcomposite.so"),
+                                  QStringLiteral("libXrandr.so")}) {
         EXPECT_EQ(positionOf(report.loaded, unused), -1) << unused.toStdString() << " loaded";
     }
     const QStringList qtsLibraries{QStringLiteral("libicuuc.so"),      QStringLiteral("libdbus-1.so"),

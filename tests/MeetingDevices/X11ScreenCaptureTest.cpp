@@ -1,8 +1,8 @@
 #include "ManualScreenPicker.h"
 #include "MediaProbe.h"
 #include "Platform/FFmpeg/FFmpegVideoEncoderFactory.h"
-#include "Platform/X11/X11ScreenCaptureSource.h"
-#include "Platform/X11/X11ScreenCaptureStream.h"
+#include "Platform/X11Capture/X11ScreenCaptureSource.h"
+#include "Platform/X11Capture/X11ScreenCaptureStream.h"
 #include "Services/Meeting/MeetingScreenRecorder.h"
 
 #include <QGuiApplication>

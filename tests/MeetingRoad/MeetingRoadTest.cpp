@@ -23,7 +23,7 @@
 #include "Platform/Fake/FakeInstanceChannel.h"
 #include "Platform/Fake/FakeSleepMonitor.h"
 #include "Platform/Fake/FakeTrayIcon.h"
-#include "Platform/X11/X11ScreenCaptureSource.h"
+#include "Platform/X11Capture/X11ScreenCaptureSource.h"
 #include "PreviewSupport/Main/SettingsPreviewPlatform.h"
 #include "SecretaryPeer.h"
 #include "Services/AppStyles/AppStyleIndex.h"

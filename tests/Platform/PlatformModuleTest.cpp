@@ -153,6 +153,28 @@ TEST(PlatformModule, TheScreenCastStreamComesWithItsModuleAtItsFirstStart)
     EXPECT_EQ(session.closed, 0) << "a stream that never started closes no session";
 }
 
+// The X server's windows, screens and captures come with the module kestro-x11capture at the first
+// question. Without an X display the capture fails as the X server's capture says, not for want of
+// the module.
+TEST(PlatformModule, TheX11CaptureComesWithItsModuleAtTheFirstQuestion)
+{
+    PlatformModule x11Capture(QStringLiteral("kestro-x11capture"));
+    OnDemandScreenCaptureSource screens(x11Capture);
+    EXPECT_FALSE(mapped("kestro-x11capture.so"));
+
+    const std::unique_ptr<ScreenCaptureStream> stream = screens.createStream();
+    EXPECT_TRUE(mapped("kestro-x11capture.so"));
+    ScreenCaptureTarget corner;
+    corner.geometry = QRect(0, 0, 16, 16);
+    const auto started = stream->start(
+        corner, 1, [](const ScreenFrame&) {}, [](const QString&) {});
+    if (!started) {
+        EXPECT_FALSE(started.error().contains(QStringLiteral("kestro-x11capture")))
+            << started.error().toStdString();
+    }
+    stream->stop();
+}
+
 // The echo canceller's library comes with the module kestro-aec at the first canceller made.
 // Release 0.3 of the library is libwebrtc_audio_processing, 1.x libwebrtc-audio-processing-1.
 bool echoCancellerLibraryMapped()
@@ -188,6 +210,7 @@ TEST(PlatformModule, WithoutTheModuleEveryCallFailsNamingIt)
     OnDemandMicrophoneProbe probe(missing);
     SessionWithoutRemote session;
     OnDemandScreenCaptureStream screen(missing, session, timerScheduler());
+    OnDemandScreenCaptureSource screens(missing);
 
     const auto file = files.create(QStringLiteral("/tmp/never.wav"), AudioFileFactory::Format::Wav, 16000, 0);
     ASSERT_FALSE(file);
@@ -232,6 +255,12 @@ TEST(PlatformModule, WithoutTheModuleEveryCallFailsNamingIt)
     ASSERT_FALSE(recording);
     EXPECT_EQ(recording.error(), QStringLiteral("Запись экрана недоступна: ") + reason);
     screen.stop();
+    // Nor of the X server's windows and screens.
+    EXPECT_TRUE(screens.targets().isEmpty());
+    const auto captured = screens.createStream()->start(
+        ScreenCaptureTarget{}, 10, [](const ScreenFrame&) {}, [](const QString&) {});
+    ASSERT_FALSE(captured);
+    EXPECT_EQ(captured.error(), QStringLiteral("Запись экрана недоступна: ") + reason);
 }
 
 // Without its module a screen video is one that has failed (the meeting's clock then shows none),

@@ -4,7 +4,7 @@
 
 #include "App/AgentDesktop/AgentDesktopProgram.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
-#include "Platform/X11/X11ScreenCaptureSource.h"
+#include "Platform/X11Capture/X11ScreenCaptureSource.h"
 #include "Platform/XTest/XTestDesktopInput.h"
 #include "Services/ContextEngine/SecretMasker.h"
 

@@ -59,3 +59,9 @@ struct PipeWireModuleEntry
 {
     std::unique_ptr<ScreenCaptureStream> (*stream)(ScreenCastSession& session, Scheduler scheduler);
 };
+
+// "kestro-x11capture": the X server's windows and screens and their capture.
+struct X11CaptureModuleEntry
+{
+    std::unique_ptr<ScreenCaptureSource> (*source)();
+};

@@ -20,6 +20,27 @@ std::function<std::unique_ptr<Interface>()> fromModule(PlatformModule& module, M
     };
 }
 
+QString screenRecordingUnavailable(const PlatformModule& module)
+{
+    return QCoreApplication::translate("OnDemandScreenCaptureStream", "Запись экрана недоступна: %1")
+        .arg(unavailable(module));
+}
+
+// The capture of a module that cannot be loaded: its start fails naming the module.
+class UnavailableScreenCaptureStream final : public ScreenCaptureStream
+{
+public:
+    explicit UnavailableScreenCaptureStream(QString reason) : m_reason(std::move(reason)) {}
+    Result<void, QString> start(const ScreenCaptureTarget&, int, FrameCallback, EndCallback) override
+    {
+        return makeError(m_reason);
+    }
+    void stop() override {}
+
+private:
+    QString m_reason;
+};
+
 // The video of a module that cannot be loaded: nothing to play, failed from the start.
 class UnavailableScreenVideoPlayer final : public ScreenVideoPlayer
 {
@@ -282,9 +303,7 @@ Result<void, QString> OnDemandScreenCaptureStream::start(const ScreenCaptureTarg
 {
     ScreenCaptureStream* real = m_real.get();
     if (!real) {
-        return makeError(
-            QCoreApplication::translate("OnDemandScreenCaptureStream", "Запись экрана недоступна: %1")
-                .arg(unavailable(m_module)));
+        return makeError(screenRecordingUnavailable(m_module));
     }
     return real->start(target, maxFramesPerSecond, std::move(onFrame), std::move(onEnded));
 }
@@ -294,4 +313,24 @@ void OnDemandScreenCaptureStream::stop()
     if (ScreenCaptureStream* real = m_real.made()) {
         real->stop();
     }
+}
+
+OnDemandScreenCaptureSource::OnDemandScreenCaptureSource(PlatformModule& x11Capture)
+    : m_module(x11Capture),
+      m_real(fromModule<ScreenCaptureSource, X11CaptureModuleEntry>(
+          x11Capture, [](const X11CaptureModuleEntry& entry) { return entry.source(); }))
+{}
+
+QList<ScreenCaptureTarget> OnDemandScreenCaptureSource::targets()
+{
+    ScreenCaptureSource* real = m_real.get();
+    return real ? real->targets() : QList<ScreenCaptureTarget>();
+}
+
+std::unique_ptr<ScreenCaptureStream> OnDemandScreenCaptureSource::createStream()
+{
+    if (ScreenCaptureSource* real = m_real.get()) {
+        return real->createStream();
+    }
+    return std::make_unique<UnavailableScreenCaptureStream>(screenRecordingUnavailable(m_module));
 }

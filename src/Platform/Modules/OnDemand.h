@@ -182,3 +182,18 @@ private:
     PlatformModule& m_module;
     OnDemandImplementation<ScreenCaptureStream> m_real;
 };
+
+// The windows and screens to capture, and their captures, over the module kestro-x11capture, made
+// at the first question. Without the module there is nothing to capture: no windows or screens,
+// and a capture whose start fails naming the module.
+class OnDemandScreenCaptureSource final : public ScreenCaptureSource
+{
+public:
+    explicit OnDemandScreenCaptureSource(PlatformModule& x11Capture);
+    QList<ScreenCaptureTarget> targets() override;
+    std::unique_ptr<ScreenCaptureStream> createStream() override;
+
+private:
+    PlatformModule& m_module;
+    OnDemandImplementation<ScreenCaptureSource> m_real;
+};

@@ -1,8 +1,8 @@
-#include "Platform/X11/X11ScreenCaptureSource.h"
+#include "Platform/X11Capture/X11ScreenCaptureSource.h"
 
 #include "Platform/X11/X11ErrorTrap.h"
 #include "Platform/X11/X11Property.h"
-#include "Platform/X11/X11ScreenCaptureStream.h"
+#include "Platform/X11Capture/X11ScreenCaptureStream.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -1,4 +1,4 @@
-#include "Platform/X11/X11ScreenCaptureStream.h"
+#include "Platform/X11Capture/X11ScreenCaptureStream.h"
 
 #include "Platform/X11/X11ErrorTrap.h"
 
