@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QUrl>
 #include <QVariantAnimation>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +171,26 @@ TEST(IslandMotion, ALeavingRowIsDrawnWhileItFadesAndTheBodyMovesBetweenTheLooks)
     QCoreApplication::processEvents();
     EXPECT_EQ(view.openBody().mapTo(&view, QPoint(0, 0)).y(), openTop);
     EXPECT_EQ(view.noticeSlot().mapTo(&view, QPoint(0, 0)).y(), 32);
+}
+
+TEST(IslandMotion, ALateSizeFromTheWindowSystemMovesNeitherTheBodyNorWhereItIsDrawn)
+{
+    ShownIsland island;
+    AgentIslandView& view = island.view;
+    island.model.setPhase(VoiceLayerPhase::thinking);
+    view.motion().settle();
+    QCoreApplication::processEvents();
+    const QRect body = view.bodyRect();
+
+    // The X server answers each size the island asks for later; an answer for an earlier look
+    // (here: a taller one) can arrive after the island has moved on.
+    view.windowHandle()->resize(view.width(), view.height() + 20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.height() == body.height() + 20; }, 5000));
+    EXPECT_EQ(view.bodyRect(), body);
+    const QImage drawn = view.grab().toImage();
+    EXPECT_TRUE(motionInk(drawn.pixelColor(body.left() + 1, body.bottom() - 16)));
+    EXPECT_LT(drawn.pixelColor(body.left() + 1, body.bottom() + 10).alpha(), 128)
+        << "nothing is drawn below the body";
 }
 
 TEST(IslandMotion, OpeningMovesWidthHeightRadiusAndShadowTogetherAndNothingMovesOffScreen)

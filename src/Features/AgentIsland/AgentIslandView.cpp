@@ -438,8 +438,10 @@ QList<VoiceLayerTurn> AgentIslandView::logTurns(const QList<VoiceLayerTurn>& tur
 
 QRect AgentIslandView::bodyRect() const
 {
-    const int pad = isOpen() ? shadowPad : earWidth;
-    return {pad, 0, width() - 2 * pad, height() - (isOpen() ? shadowPad : 0)};
+    // From the island's own shape, not the window's last size: the X server reports each size the
+    // island asks for some time later, and a late report would draw and hit-test an older look.
+    const IslandMotion::Shape shape = m_motion->shown();
+    return {isOpen() ? shadowPad : earWidth, 0, qRound(shape.width), qRound(shape.height)};
 }
 
 bool AgentIslandView::isCaretBlinking() const
