@@ -146,18 +146,6 @@
 <context>
     <name>AgentResultHandler</name>
     <message>
-        <source>Создаю событие...</source>
-        <translation>Creating an event...</translation>
-    </message>
-    <message>
-        <source>Создаю заметку...</source>
-        <translation>Creating a note...</translation>
-    </message>
-    <message>
-        <source>Создаю напоминание...</source>
-        <translation>Creating a reminder...</translation>
-    </message>
-    <message>
         <source>Не удалось выполнить команду</source>
         <translation>Couldn’t run the command</translation>
     </message>
@@ -1726,6 +1714,21 @@
     </message>
 </context>
 <context>
+    <name>MeetingRecorderError</name>
+    <message>
+        <source>Микрофон недоступен: %1</source>
+        <translation>The microphone is not available: %1</translation>
+    </message>
+    <message>
+        <source>Нет доступа к звуку системы (%1, %2)</source>
+        <translation>No access to the system&apos;s sound (%1, %2)</translation>
+    </message>
+    <message>
+        <source>Не удалось создать файл записи: %1</source>
+        <translation>Couldn’t create the recording file: %1</translation>
+    </message>
+</context>
+<context>
     <name>MeetingRecordingControl</name>
     <message>
         <source>Запись звука недоступна: нет микрофона</source>
@@ -2225,6 +2228,21 @@
     </message>
 </context>
 <context>
+    <name>MicrophoneProbe</name>
+    <message>
+        <source>Звуковой сервер не отвечает: запустите PulseAudio или PipeWire</source>
+        <translation>The sound server does not answer: start PulseAudio or PipeWire</translation>
+    </message>
+    <message>
+        <source>Микрофон не найден: подключите его или выберите в настройках звука</source>
+        <translation>No microphone found: plug one in or choose it in the sound settings</translation>
+    </message>
+    <message>
+        <source>Микрофон не записывает: его занимает другая программа или он выключен в настройках звука</source>
+        <translation>The microphone does not record: another program holds it or it is switched off in the sound settings</translation>
+    </message>
+</context>
+<context>
     <name>MiniSwitch</name>
     <message>
         <source>Выключить</source>
@@ -2578,6 +2596,26 @@ on your computer</translation>
 <context>
     <name>OnboardingTryView</name>
     <message>
+        <source>Привет, Анна! Созвонимся завтра в три?</source>
+        <translation>Hi Anna! Shall we talk tomorrow at three?</translation>
+    </message>
+    <message>
+        <source>Привет, Анна! Давай завтра созвонимся в три часа и обсудим план запуска. Я подготовлю презентацию, а ты — цифры по продажам.</source>
+        <translation>Hi Anna! Let&apos;s have a call tomorrow at three and go over the launch plan. I&apos;ll prepare the slides, and you bring the sales figures.</translation>
+    </message>
+    <message>
+        <source>Анна, созвон завтра в 15:00 — план запуска. С меня презентация, с тебя цифры продаж.</source>
+        <translation>Anna, call tomorrow at 3 pm about the launch plan. Slides from me, sales figures from you.</translation>
+    </message>
+    <message>
+        <source>«%1»</source>
+        <translation>“%1”</translation>
+    </message>
+    <message>
+        <source>«Сделай короче»</source>
+        <translation>“Make it shorter”</translation>
+    </message>
+    <message>
         <source>Говорите…</source>
         <translation>Start speaking…</translation>
     </message>
@@ -2752,10 +2790,6 @@ use Kestro?</translation>
     <message>
         <source>Нужно разрешение «Универсальный доступ»</source>
         <translation>The “Universal Access” permission is needed</translation>
-    </message>
-    <message>
-        <source>Вставке текста нужен сеанс X11: выберите сеанс Xorg при входе в систему.</source>
-        <translation>Pasting text needs an X11 session: choose the Xorg session when you log in.</translation>
     </message>
 </context>
 <context>
@@ -3074,17 +3108,6 @@ use Kestro?</translation>
     </message>
 </context>
 <context>
-    <name>RecentRecognitions</name>
-    <message>
-        <source>Сегодня, %1</source>
-        <translation>Today, %1</translation>
-    </message>
-    <message>
-        <source>Вчера, %1</source>
-        <translation>Yesterday, %1</translation>
-    </message>
-</context>
-<context>
     <name>RecognitionCard</name>
     <message>
         <source>Диктовка в %1, %2</source>
@@ -3243,29 +3266,6 @@ use Kestro?</translation>
     <message>
         <source>Записать</source>
         <translation>Record</translation>
-    </message>
-    <message>
-        <source>Отмена</source>
-        <translation>Cancel</translation>
-    </message>
-</context>
-<context>
-    <name>ScriptConfirmationDialog</name>
-    <message>
-        <source>Выполнить скрипт из ответа сервера?</source>
-        <translation>Run the script from the server’s response?</translation>
-    </message>
-    <message>
-        <source>Выполнить скрипт для приложения «%1» из ответа сервера?</source>
-        <translation>Run the script for “%1” from the server’s response?</translation>
-    </message>
-    <message>
-        <source>Текст скрипта — в подробностях.</source>
-        <translation>The script’s text is in the details.</translation>
-    </message>
-    <message>
-        <source>Выполнить</source>
-        <translation>Run</translation>
     </message>
     <message>
         <source>Отмена</source>
@@ -4019,6 +4019,13 @@ use Kestro?</translation>
     <message>
         <source>Идея</source>
         <translation>Idea</translation>
+    </message>
+</context>
+<context>
+    <name>SystemActionExecutor</name>
+    <message>
+        <source>Это действие недоступно в Linux.</source>
+        <translation>This action isn’t available on Linux.</translation>
     </message>
 </context>
 <context>

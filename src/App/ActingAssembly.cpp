@@ -5,6 +5,8 @@
 #include "Core/FeatureAvailability.h"
 #include "Models/VoiceLayer/VoiceLayerModel.h"
 #include "Platform/AppPaths.h"
+#include "Platform/Linux/DBusKonsoleSessions.h"
+#include "Platform/Linux/TmuxMultiplexer.h"
 #include "Services/CodingAgents/Typing/AgentSender.h"
 #include "Services/CodingAgents/Typing/AgentTerminalSend.h"
 #include "Services/ContextEngine/SecretMasker.h"
@@ -18,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QPointer>
+#include <QProcessEnvironment>
 
 ActingAssembly::ActingAssembly(DesktopAssembly& desktop, UserDefaults& defaults,
                                ChildProcessLauncher& processes)
@@ -41,9 +44,14 @@ ActingAssembly::ActingAssembly(DesktopAssembly& desktop, UserDefaults& defaults,
     m_uiActuator->setOutsideTool(m_desktopTool.get());
     // The agents' terminals are found through the process table, their windows brought forward
     // through the session's input, the focus inside an editor checked over the accessibility bus.
+    // tmux and Konsole tell where their panes and tabs are: an agent there is typed into without
+    // a guess.
+    m_multiplexer = std::make_unique<TmuxMultiplexer>(processes, QProcessEnvironment::systemEnvironment());
+    m_konsoleSessions = std::make_unique<DBusKonsoleSessions>();
     const AgentSender::Platform sending{desktop.processTable(), desktop.desktopInput(),
                                         desktop.clipboard(),    desktop.pasteKeystrokes(),
-                                        *m_clipboardTurns,      QCoreApplication::applicationPid()};
+                                        *m_clipboardTurns,      QCoreApplication::applicationPid(),
+                                        m_multiplexer.get(),    m_konsoleSessions.get()};
     m_agentSender = std::make_unique<AgentSender>(sending, AgentSender::Timing{});
     m_agentTerminalSend = std::make_unique<AgentTerminalSend>(*m_agentSender, desktop.accessibility(),
                                                               AgentTerminalSend::Timing{});

@@ -10,6 +10,8 @@ class ClipboardTurns;
 class ComputerControlDebug;
 class DesktopAssembly;
 class DesktopToolRunner;
+class KonsoleSessions;
+class TerminalMultiplexer;
 class UIActuator;
 class UserDefaults;
 class VoiceLayerAssembly;
@@ -40,6 +42,8 @@ private:
     std::unique_ptr<UIActuator> m_uiActuator;
     std::unique_ptr<ComputerControlDebug> m_debugHooks;
     std::unique_ptr<ClipboardTurns> m_clipboardTurns;
+    std::unique_ptr<TerminalMultiplexer> m_multiplexer;
+    std::unique_ptr<KonsoleSessions> m_konsoleSessions;
     std::unique_ptr<AgentSender> m_agentSender;
     std::unique_ptr<AgentTerminalSend> m_agentTerminalSend;
 };

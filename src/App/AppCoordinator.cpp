@@ -19,6 +19,8 @@
 #include "Platform/DesktopEntryIndex.h"
 #include "Platform/KeyEventSource.h"
 #include "Platform/PasteKeystrokePoster.h"
+#include "Platform/SessionInputNote.h"
+#include "Platform/SessionProbe.h"
 #include "Platform/UrlOpener.h"
 #include "Services/AppStyles/AppStyleIndex.h"
 #include "Services/Auth/AuthService.h"
@@ -383,12 +385,15 @@ void AppCoordinator::refreshAppStyleIndex()
 
 // MARK: paste and errors
 
-// Pasting needs synthetic input (an X11 session with XTEST); without it the text stays unpasted
-// and the card says what is missing until the user acts on it.
+// Pasting needs synthetic input (XTEST, or a Wayland session's typing road); without it the text
+// stays unpasted and the card says what is missing, as the permission rows do, until the user acts
+// on it.
 void AppCoordinator::pasteAndDismiss(const QString& text)
 {
     if (!m_platform.pasteKeystrokes.isSyntheticInputAvailable()) {
-        m_stateController->showError(OverlayError::accessibilityPermission(), std::nullopt);
+        m_stateController->showError(
+            OverlayError::accessibilityPermission(SessionInputNote::pasteText(m_platform.session.probe())),
+            std::nullopt);
         return;
     }
     QPointer self(this);

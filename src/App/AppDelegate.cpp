@@ -53,35 +53,53 @@ void AppDelegate::willFinishLaunching()
     connect(&m_channel, &InstanceChannel::activationRequested, this, &AppDelegate::openMainWindow);
 }
 
-bool AppDelegate::open(const QList<QUrl>& urls)
+bool AppDelegate::open(const QStringList& urls)
 {
     if (!urls.isEmpty()) {
         QStringList shown;
-        for (const QUrl& url : urls) {
-            shown << redacted(url);
+        for (const QString& text : urls) {
+            shown << redacted(QUrl(text));
         }
         printLine(QStringLiteral("AppDelegate: open urls called with [") + shown.join(QStringLiteral(", ")) +
                   QLatin1Char(']'));
     }
-    for (const QUrl& url : urls) {
-        if (!isOwnScheme(url)) {
+    if (m_isDuplicate) {
+        m_exitCode = handOver(m_channel, urls, m_scheme);
+        return false;
+    }
+    for (const QString& text : urls) {
+        const QUrl url(text, QUrl::StrictMode);
+        if (url.isValid() && isOwnScheme(url, m_scheme)) {
+            m_router.route(text);
+        }
+    }
+    return true;
+}
+
+// Every URL of the scheme goes, or the request to come forward when there is none; what finds no
+// first instance is said on the terminal with the way to reach it, and the process fails.
+int AppDelegate::handOver(InstanceChannel& channel, const QStringList& urls, const QString& scheme)
+{
+    bool delivered = true;
+    for (const QString& text : urls) {
+        const QUrl url(text, QUrl::StrictMode);
+        if (!url.isValid() || !isOwnScheme(url, scheme)) {
             continue;
         }
-        if (m_isDuplicate) {
-            if (!m_channel.forwardUrl(url.toString(QUrl::FullyEncoded))) {
-                qCWarning(lcDelegate) << "No running instance took the URL" << redacted(url);
-            }
-        } else {
-            m_router.route(url);
+        if (!channel.forwardUrl(text)) {
+            qCWarning(lcDelegate) << "No running instance took the URL" << redacted(url);
+            delivered = false;
         }
     }
-    if (!m_isDuplicate) {
-        return true;
-    }
-    if (urls.isEmpty() && !m_channel.requestActivation()) {
+    if (urls.isEmpty() && !channel.requestActivation()) {
         qCWarning(lcDelegate) << "The running instance did not answer the activation request";
+        delivered = false;
     }
-    return false;
+    if (delivered) {
+        return 0;
+    }
+    std::fputs(channel.unreachableNote().toLocal8Bit().constData(), stderr);
+    return 1;
 }
 
 void AppDelegate::didFinishLaunching()
@@ -123,16 +141,16 @@ void AppDelegate::receiveForwarded(const QString& text)
 {
     const QUrl url(text, QUrl::StrictMode);
     // The text comes from another process: only well-formed URLs of our own scheme are routed.
-    if (!url.isValid() || !isOwnScheme(url)) {
+    if (!url.isValid() || !isOwnScheme(url, m_scheme)) {
         qCWarning(lcDelegate) << "Ignored a forwarded text that is not a URL of the application's scheme";
         return;
     }
     printLine(QStringLiteral("AppDelegate: получен URL от дубликата → ") + redacted(url));
-    m_router.route(url);
+    m_router.route(text);
 }
 
-bool AppDelegate::isOwnScheme(const QUrl& url) const
+bool AppDelegate::isOwnScheme(const QUrl& url, const QString& scheme)
 {
     // A URL's scheme is case-insensitive and QUrl keeps it in lower case, whatever the settings say.
-    return !url.scheme().isEmpty() && url.scheme().compare(m_scheme, Qt::CaseInsensitive) == 0;
+    return !url.scheme().isEmpty() && url.scheme().compare(scheme, Qt::CaseInsensitive) == 0;
 }

@@ -23,13 +23,37 @@ const auto kNoSession = QStringLiteral(
     "Kestro is a desktop application: start it from the desktop's applications menu, or from a\n"
     "terminal inside a desktop session.\n");
 
+const auto kUnopenedDisplay = QStringLiteral(
+    "kestro: the X display %1 cannot be opened: no X server answers there, or it lets this user in\n"
+    "only with an authorisation this session does not hold (XAUTHORITY).\n"
+    "Start Kestro from a terminal inside that display's desktop session, or name an open display\n"
+    "with -display or DISPLAY.\n");
+
+// The value given to a Qt option (-display :1 or --display :1), or nothing.
+std::optional<QString> optionValue(const QStringList& arguments, const char* name)
+{
+    for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QLatin1Char('-') + QLatin1String(name) ||
+            argument == QLatin1String("--") + QLatin1String(name)) {
+            return arguments[i + 1];
+        }
+    }
+    return std::nullopt;
+}
+
 bool choosesPlatform(const QStringList& arguments, const QProcessEnvironment& environment)
 {
     if (!environment.value(QStringLiteral("QT_QPA_PLATFORM")).isEmpty()) {
         return true;
     }
-    return arguments.contains(QStringLiteral("-platform")) ||
-           arguments.contains(QStringLiteral("--platform"));
+    // Qt's X11 platform takes the display from -display as it would from DISPLAY.
+    for (const char* option : {"-platform", "--platform", "-display", "--display"}) {
+        if (arguments.contains(QLatin1String(option))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -48,7 +72,33 @@ std::optional<Answer> answerBeforeStart(const QStringList& arguments, const QPro
     if (!missingSession || choosesPlatform(arguments, environment)) {
         return std::nullopt;
     }
-    return Answer{1, kNoSession.arg(*missingSession), true};
+    return Answer{1, kNoSession.arg(*missingSession), true, true};
+}
+
+std::optional<QString> x11Display(const QStringList& arguments, const QProcessEnvironment& environment)
+{
+    const QString platform =
+        optionValue(arguments, "platform").value_or(environment.value(QStringLiteral("QT_QPA_PLATFORM")));
+    // A list of platforms is tried in order, and a platform's own options follow a colon.
+    if (!platform.isEmpty() &&
+        platform.section(QLatin1Char(';'), 0, 0).section(QLatin1Char(':'), 0, 0) != QLatin1String("xcb")) {
+        return std::nullopt;
+    }
+    const QString fromEnvironment = environment.value(QStringLiteral("DISPLAY"));
+    if (platform.isEmpty() && fromEnvironment.isEmpty() &&
+        !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty()) {
+        return std::nullopt;
+    }
+    const QString display = optionValue(arguments, "display").value_or(fromEnvironment);
+    if (display.isEmpty()) {
+        return std::nullopt;
+    }
+    return display;
+}
+
+Answer unopenedDisplay(const QString& display)
+{
+    return Answer{1, kUnopenedDisplay.arg(display), true, true};
 }
 
 QStringList fromArgv(int argc, char** argv)

@@ -16,6 +16,8 @@ struct Answer
     int exitCode = 0;
     QString text;
     bool toStandardError = false;
+    // The answer that there is no graphical session to start in.
+    bool noSession = false;
 };
 
 // The answer to print and the code to exit with, or nothing when the application starts. The
@@ -24,6 +26,13 @@ struct Answer
 // holds a graphical session, or else says in words what is missing (told to the user as the reason).
 std::optional<Answer> answerBeforeStart(const QStringList& arguments, const QProcessEnvironment& environment,
                                         const QString& version, const std::optional<QString>& missingSession);
+
+// The X display Qt's X11 platform is going to open: the one -display names, else $DISPLAY. Nothing
+// when another platform is chosen (-platform, QT_QPA_PLATFORM) or Qt takes Wayland's (a Wayland
+// session without DISPLAY).
+std::optional<QString> x11Display(const QStringList& arguments, const QProcessEnvironment& environment);
+// The answer that the display Qt would open cannot be opened.
+Answer unopenedDisplay(const QString& display);
 
 // The process's arguments as the system passed them, before any QCoreApplication exists.
 QStringList fromArgv(int argc, char** argv);

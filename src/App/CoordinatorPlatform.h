@@ -18,7 +18,7 @@ class OverlayWindowHints;
 class PasteKeystrokePoster;
 class QNetworkAccessManager;
 class RestClient;
-class ScriptConfirming;
+class SessionProbe;
 class UrlOpener;
 class UserDefaults;
 
@@ -36,12 +36,13 @@ struct CoordinatorPlatform
     ActiveWindowTracker& activeWindow;
     const DesktopEntryIndex& desktopEntries;
     PasteKeystrokePoster& pasteKeystrokes;
+    // What the session allows: the paste's card gives the advice the permission rows give.
+    const SessionProbe& session;
     // The turns every synthetic paste of the application takes (the agents' sends too).
     ClipboardTurns& clipboardTurns;
     Accessibility& accessibility;
     CaptureClipboard& captureClipboard;
     CopyChordSending& copyChord;
-    ScriptConfirming& scriptConfirmation;
     CompositorStatus& compositor;
     const OverlayWindowHints& overlayWindowHints;
     // Looks of windows the display server keeps (none where it keeps none).

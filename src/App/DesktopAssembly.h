@@ -47,7 +47,6 @@ class RestClient;
 class ScreenCaptureSource;
 class ScreenCastPortal;
 class ScreenContentPicker;
-class ScriptConfirming;
 class SessionInput;
 class SettingsViewModel;
 class ShortcutBinding;
@@ -76,7 +75,6 @@ public:
         const RestClient& rest;
         const DesktopEntryIndex& desktopEntries;
         ClipboardTurns& clipboardTurns;
-        ScriptConfirming& scriptConfirmation;
         AppStyleIndex& appStyles;
         std::function<void()> openMainWindow;
     };

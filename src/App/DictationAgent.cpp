@@ -16,7 +16,7 @@ DictationAgent::DictationAgent(const CoordinatorPlatform& platform)
       m_systemExecutor(std::make_unique<SystemActionExecutor>(platform.urlOpener)),
       m_commandDetector(std::make_unique<ServerCommandDetector>(platform.rest)),
       m_transformer(std::make_unique<AgentTextTransformer>(*m_service)),
-      m_resultHandler(std::make_unique<AgentResultHandler>(*m_systemExecutor, platform.scriptConfirmation)),
+      m_resultHandler(std::make_unique<AgentResultHandler>(*m_systemExecutor)),
       m_frontmost(std::make_unique<ActiveWindowFrontmostApplication>(platform.activeWindow)),
       m_selectedTextCapture(std::make_unique<SelectedTextCapture>(
           *m_frontmost, platform.accessibility, platform.captureClipboard, platform.copyChord)),

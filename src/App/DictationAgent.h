@@ -13,8 +13,8 @@ class SystemActionExecutor;
 struct CoordinatorPlatform;
 
 // What the dictation road asks of the server's agent and of the desktop around it: the command
-// detection, the text transform, the handler that acts on the agent's answers (opening, running
-// after confirmation) and the capture of the text selected in the application in front. Built
+// detection, the text transform, the handler that acts on the agent's answers (pasting, showing,
+// opening links, refusing scripts) and the capture of the text selected in the application in front. Built
 // once from the desktop services; lives as long as the coordinator.
 class DictationAgent
 {

@@ -1,10 +1,16 @@
 #include "App/FirstWindowExit.h"
 
+#include "Core/Base/LogCategory.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+#include <utility>
+
+KESTRO_LOGGING_CATEGORY(lcFirstWindow, "FirstWindow")
 
 namespace {
 
@@ -25,6 +31,8 @@ void run(std::function<void()> then, When when)
     QTimer::singleShot(0, qApp, std::move(then));
 }
 
+// Runs its work once, at the window's first expose or, with a ceiling, once the ceiling has passed
+// without one, whichever comes first.
 class OnExpose : public QObject
 {
 public:
@@ -32,40 +40,61 @@ public:
         : QObject(window), m_then(std::move(then)), m_when(when)
     {}
 
+    void runAfterAtMost(std::chrono::milliseconds ceiling)
+    {
+        QTimer::singleShot(ceiling, this, [this, ceiling] {
+            qCInfo(lcFirstWindow) << "The first window was not exposed within" << ceiling.count()
+                                  << "ms: what waits for it starts anyway";
+            finish();
+        });
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
-            watched->removeEventFilter(this);
-            run(std::move(m_then), m_when);
-            deleteLater();
+            finish();
         }
         return false;
     }
 
 private:
+    void finish()
+    {
+        if (!m_then) {
+            return;
+        }
+        parent()->removeEventFilter(this);
+        run(std::exchange(m_then, {}), m_when);
+        deleteLater();
+    }
+
     std::function<void()> m_then;
     When m_when;
 };
 
-void whenExposed(QWidget& window, std::function<void()> then, When when)
+OnExpose* whenExposed(QWidget& window, std::function<void()> then, When when)
 {
     QWindow* handle = window.windowHandle();
     if (handle == nullptr) {
-        return;
+        return nullptr;
     }
     if (handle->isExposed()) {
         run(std::move(then), when);
-        return;
+        return nullptr;
     }
-    handle->installEventFilter(new OnExpose(handle, std::move(then), when));
+    auto* watch = new OnExpose(handle, std::move(then), when);
+    handle->installEventFilter(watch);
+    return watch;
 }
 
 } // namespace
 
-void onceExposed(QWidget& window, std::function<void()> then)
+void onceExposed(QWidget& window, std::chrono::milliseconds ceiling, std::function<void()> then)
 {
-    whenExposed(window, std::move(then), When::nextTurn);
+    if (OnExpose* watch = whenExposed(window, std::move(then), When::nextTurn)) {
+        watch->runAfterAtMost(ceiling);
+    }
 }
 
 bool exitOnFirstWindowAsked()

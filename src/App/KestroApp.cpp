@@ -20,7 +20,6 @@
 #include "Core/FeatureAvailability.h"
 #include "Core/NotificationCenter.h"
 #include "Features/Onboarding/OnboardingChecksSteps.h"
-#include "Features/ScriptConfirmation/ScriptConfirmationDialog.h"
 #include "Features/Settings/InterfaceLocale.h"
 #include "Features/Settings/SettingsKesTab.h"
 #include "Platform/AppPaths.h"
@@ -55,12 +54,17 @@
 #include <QNetworkAccessManager>
 #include <QTimer>
 
+#include <chrono>
+
 KESTRO_LOGGING_CATEGORY(lcKestroApp, "App")
 
 namespace {
 
 // How long the window waits for the stored session before it comes up anyway.
 constexpr int kSessionWaitMs = 1500;
+// How long the work that waits for the first window waits for its first expose: a window the window
+// manager keeps off screen (another workspace, minimised by a rule) still gets its tray item.
+constexpr std::chrono::milliseconds kFirstExposeWait{2000};
 
 std::unique_ptr<X11Connection> openedAhead()
 {
@@ -95,19 +99,19 @@ UIActuator& KestroApp::uiActuator()
     return m_acting->uiActuator();
 }
 
-QList<QUrl> KestroApp::urlsFromArguments(const QStringList& arguments)
+QStringList KestroApp::urlsFromArguments(const QStringList& arguments)
 {
-    QList<QUrl> urls;
+    QStringList urls;
     for (const QString& argument : arguments.mid(1)) {
         const QUrl url(argument, QUrl::StrictMode);
         if (url.isValid() && !url.isRelative()) {
-            urls.append(url);
+            urls.append(argument);
         }
     }
     return urls;
 }
 
-int KestroApp::run(const QList<QUrl>& urls)
+int KestroApp::run(const QStringList& urls)
 {
     m_delegate->willFinishLaunching();
     if (!m_delegate->isDuplicate()) {
@@ -122,7 +126,7 @@ int KestroApp::run(const QList<QUrl>& urls)
         buildContent();
     }
     if (!m_delegate->open(urls)) {
-        return 0;
+        return m_delegate->exitCode();
     }
     m_delegate->didFinishLaunching();
     if (m_acting) {
@@ -154,7 +158,6 @@ void KestroApp::buildDesktop()
     m_desktop =
         std::make_unique<DesktopAssembly>(std::move(m_x11), *m_defaults, *m_desktopEntries, *m_pulseModule);
     m_acting = std::make_unique<ActingAssembly>(*m_desktop, *m_defaults, *m_processes);
-    m_scriptConfirmation = std::make_unique<ScriptConfirmationDialog>();
     m_microphones = std::make_unique<MicrophoneAssembly>(*m_pulseModule);
     m_appStyles = std::make_unique<AppStyleIndex>(m_server->rest());
     m_meetings = std::make_unique<MeetingDesktop>(
@@ -164,10 +167,10 @@ void KestroApp::buildDesktop()
 
 void KestroApp::buildContent()
 {
-    const CoordinatorPlatform desktop = m_desktop->coordinatorPlatform(
-        {*m_defaults, *m_urlOpener, m_server->network(), m_server->rest(), *m_desktopEntries,
-         m_acting->clipboardTurns(), *m_scriptConfirmation, *m_appStyles,
-         [delegate = m_delegate.get()] { delegate->openMainWindow(); }});
+    const CoordinatorPlatform desktop =
+        m_desktop->coordinatorPlatform({*m_defaults, *m_urlOpener, m_server->network(), m_server->rest(),
+                                        *m_desktopEntries, m_acting->clipboardTurns(), *m_appStyles,
+                                        [delegate = m_delegate.get()] { delegate->openMainWindow(); }});
     const ContentRootPlatform platform = m_desktop->contentRootPlatform(
         desktop, {*m_notifications, *m_secrets, *m_desktopNotifier, m_microphones->dictation(),
                   *m_pulseModule, *m_delegate, *m_processes, &m_acting->uiActuator(),
@@ -243,9 +246,10 @@ void KestroApp::showContentOnceReady()
     // where only the shell's start-up files put them on the PATH (nvm, a per-user npm prefix) are found once
     // the login environment has been read. The desktop portal's keyboard starts then too, so the dialog in
     // which the desktop asks the user for it at the first start opens above the window, not behind it.
-    // The windows' icon and the tray item come then as well.
+    // The windows' icon and the tray item come then as well. A window not exposed soon after its show
+    // starts them anyway: until then there would be no tray item and no shortcut.
     QPointer<KestroContentRoot> content(m_content.get());
-    onceExposed(*m_window, [this, content] {
+    onceExposed(*m_window, kFirstExposeWait, [this, content] {
         OwnIdentity::applyIcon();
         DSControlStyle::install();
         QCoro::connect(LoginEnvironment::load(*m_processes), this, [] {});

@@ -27,7 +27,6 @@ class KesBrainSettings;
 class NotificationCenter;
 class PlatformModule;
 class RootWindow;
-class ScriptConfirmationDialog;
 class SecretStore;
 class ServerConnection;
 class UrlOpener;
@@ -46,11 +45,11 @@ public:
 
     // Runs the application; returns the process's exit code. A second instance hands its URLs to
     // the running one and returns 0 at once.
-    int run(const QList<QUrl>& urls);
+    int run(const QStringList& urls);
 
     // The URLs among the command-line arguments (everything after the program name that parses
-    // as an absolute URL).
-    static QList<QUrl> urlsFromArguments(const QStringList& arguments);
+    // as an absolute URL), as they were written.
+    static QStringList urlsFromArguments(const QStringList& arguments);
 
     // Observes and operates other applications for the voice layer's UI actions.
     UIActuator& uiActuator();
@@ -85,7 +84,6 @@ private:
     std::unique_ptr<DesktopAssembly> m_desktop;
     // Acts in other applications through the desktop: it goes before it.
     std::unique_ptr<ActingAssembly> m_acting;
-    std::unique_ptr<ScriptConfirmationDialog> m_scriptConfirmation;
     std::unique_ptr<MicrophoneAssembly> m_microphones;
     std::unique_ptr<AppStyleIndex> m_appStyles;
     std::unique_ptr<MeetingDesktop> m_meetings;

@@ -1,12 +1,16 @@
 #include "App/RootWindow.h"
 
+#include "Core/Base/LogCategory.h"
 #include "Core/DockVisibilityService.h"
 #include "Services/System/WindowActivation.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QHideEvent>
 #include <QShowEvent>
 #include <QStackedWidget>
+
+KESTRO_LOGGING_CATEGORY(lcRootWindow, "MainWindow")
 
 RootWindow::RootWindow(QWidget* parent) : QMainWindow(parent), m_stack(new QStackedWidget(this))
 {
@@ -50,6 +54,24 @@ void RootWindow::showEvent(QShowEvent* event)
     if (!event->spontaneous()) {
         Q_EMIT shown();
     }
+}
+
+// The application never minimises its window itself: the log says when the window manager did, or
+// gave it back, with the X window's id (a request meant for an earlier run's window may carry it).
+void RootWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) {
+        return;
+    }
+    const bool wasMinimised =
+        static_cast<QWindowStateChangeEvent*>(event)->oldState().testFlag(Qt::WindowMinimized);
+    if (isMinimized() == wasMinimised) {
+        return;
+    }
+    qCInfo(lcRootWindow).noquote() << (isMinimized() ? "The main window is minimised"
+                                                     : "The main window is no longer minimised")
+                                   << QStringLiteral("(X window 0x%1)").arg(internalWinId(), 0, 16);
 }
 
 void RootWindow::hideEvent(QHideEvent* event)

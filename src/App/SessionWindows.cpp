@@ -2,6 +2,7 @@
 
 #include "Core/Base/LogCategory.h"
 #include "Platform/SessionCapabilities.h"
+#include "Platform/Wayland/CompositorProcess.h"
 #include "Platform/Wayland/KWinScriptWindows.h"
 #include "Platform/Wayland/SwayIpcChannel.h"
 #include "Platform/Wayland/SwayWindows.h"
@@ -27,14 +28,15 @@ std::unique_ptr<CompositorWindows> make(const SessionCapabilities& session,
     if (!session.isWayland()) {
         return nullptr;
     }
+    const QString sessionSocket = CompositorProcess::waylandSocket(environment);
     if (const std::optional<QString> socket = SwayIpcChannel::socketPath(environment)) {
-        auto windows = std::make_unique<SwayWindows>(*socket);
+        auto windows = std::make_unique<SwayWindows>(*socket, sessionSocket);
         if (windows->start()) {
             return windows;
         }
     }
     if (isKdeSession(environment)) {
-        auto windows = std::make_unique<KWinScriptWindows>(bus);
+        auto windows = std::make_unique<KWinScriptWindows>(bus, sessionSocket);
         if (windows->start()) {
             return windows;
         }

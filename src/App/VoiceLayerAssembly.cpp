@@ -196,6 +196,13 @@ VoiceLayerAssembly::VoiceLayerAssembly(const Platform& platform, AccessTokenProv
 
     VoiceLayerController* controller = m_controller.get();
     QObject::connect(m_hotkey.get(), &VoiceLayerHotkey::toggled, controller, &VoiceLayerController::toggle);
+    // A shortcut that could not be installed is tried again when the companion is switched on
+    // another way (the tray, the settings).
+    QObject::connect(controller, &VoiceLayerController::activeChanged, m_hotkey.get(),
+                     [hotkey = m_hotkey.get()](bool active) {
+                         if (active)
+                             hotkey->tryAgain();
+                     });
     m_shortcutConsumer = std::make_unique<ShortcutConsumer>();
     QCoreApplication::instance()->installEventFilter(m_shortcutConsumer.get());
 

@@ -10,6 +10,7 @@
 #include <QCoro/QCoroTask>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -74,6 +75,18 @@ struct ChildProcessLaunch
     // When the child ends by itself, whatever it left running in its group is killed too (the
     // background jobs of a login shell's start-up files). Needs stopWholeGroup.
     bool endGroupAtExit = false;
+    // Everything the child starts ends with it, even what left its group and its session (a
+    // program started through `setsid`): where the system lets this user make one, the child runs
+    // as the first process of a PID namespace of its own (inside a user namespace mapping the user
+    // to itself where an unprivileged user needs one), and every process left in it is killed when
+    // the child ends, is stopped or its handle goes. Where none may be made but the user's service
+    // manager answers, the child runs in a transient scope (cgroup) of its own, which nothing it
+    // starts can leave, and the manager kills what is left in it then. Whatever the means, what is
+    // left in the child's group and session is killed then too. In a namespace the child sees
+    // itself as process 1, which takes no SIGTERM it has no handler for: a stop ends it after the
+    // grace. In a namespace or a scope, a program that cannot be run ends as Exited with a code
+    // other than 0, not as FailedToStart. Needs ownSession.
+    bool contained = false;
     // An application started for the user, as a desktop launcher starts one: in a session of its
     // own, without the parent-death signal, never signalled by the handle (stop() and interrupt()
     // do nothing) and left running when the handle goes or the application ends. Its streams are
@@ -153,6 +166,14 @@ struct CollectedOutput
     QByteArray lastError;
 };
 
+// A block of a child's output between two marker lines: what it prints around them, however much,
+// is read and passed over.
+struct MarkedBlock
+{
+    QByteArray begin;
+    QByteArray end;
+};
+
 class ChildProcessLauncher
 {
 public:
@@ -165,6 +186,23 @@ public:
     // (line feeds included); of standard error only the last line with text is kept. No line is longer than
     // the bound, so the launch's maxLineBytes is replaced by it. Output past the bound stops the child
     // (stop(): SIGTERM, then SIGKILL after the launch's grace) and comes back as overflowed. Must be awaited
-    // on a thread with an event loop, which owns the child as start() says.
-    QCoro::Task<CollectedOutput> run(ChildProcessLaunch launch, qsizetype maxOutputBytes);
+    // on a thread with an event loop, which owns the child as start() says. `input`, when given, is
+    // written to the child's standard input (a pipe whatever the launch says), which is then closed.
+    QCoro::Task<CollectedOutput> run(ChildProcessLaunch launch, qsizetype maxOutputBytes,
+                                     std::optional<QByteArray> input = std::nullopt);
+
+    // As run(), keeping of the standard output only the last block whose lines lie between a line
+    // `block.begin` and the next line `block.end` (each with its line feed), at most maxBlockBytes
+    // of it; the lines around it are dropped as they come. A block past the bound stops the child
+    // and comes back as overflowed; output with no whole block comes back empty.
+    QCoro::Task<CollectedOutput> runForBlock(ChildProcessLaunch launch, MarkedBlock block,
+                                             qsizetype maxBlockBytes);
+
+private:
+    // Keeps a line of standard output (cut when it was longer than the bound) in the collected
+    // output; false when it passed the bound.
+    using OutputKeeper = std::function<bool(CollectedOutput& collected, const QByteArray& line, bool cut)>;
+
+    QCoro::Task<CollectedOutput> collect(ChildProcessLaunch launch, qsizetype maxLineBytes, OutputKeeper keep,
+                                         std::optional<QByteArray> input = std::nullopt);
 };

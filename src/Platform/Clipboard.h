@@ -18,4 +18,11 @@ public:
     virtual void setTransientText(const QString& text) = 0;
     // Leaves the clipboard empty.
     virtual void clear() = 0;
+    // Whether the desktop's clipboard is this process's now (the display server has its last text
+    // as the clipboard's): another application that pastes reads that text.
+    virtual bool isOwned() const = 0;
+
+Q_SIGNALS:
+    // The clipboard became this process's, or stopped being it.
+    void ownedChanged();
 };

@@ -33,7 +33,11 @@ std::optional<DesktopEntryIndex::Entry> readEntry(const QString& path, const QSt
     if (!text) {
         return std::nullopt;
     }
-    return DesktopEntryIndex::parseEntry(*text, id);
+    auto entry = DesktopEntryIndex::parseEntry(*text, id);
+    if (entry) {
+        entry->path = path;
+    }
+    return entry;
 }
 
 } // namespace

@@ -27,6 +27,8 @@ public:
         QString program;
         // The icon's theme name or file path ("firefox-esr").
         QString icon;
+        // The .desktop file it was read from; empty for an entry parsed from a text.
+        QString path;
     };
 
     // Reads every folder at once; an entry found earlier hides a later one with the same id.

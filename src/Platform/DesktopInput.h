@@ -77,6 +77,13 @@ public:
     // The active window once it holds the keyboard focus, by the id windows() gives it; 0 when
     // none, while the focus has not reached it yet, or when the desktop does not name it.
     virtual unsigned long activeWindow() { return 0; }
+    // The window windows() lists that is the given X window or holds it (a terminal may name the
+    // window of its text area to the programs it runs); 0 when none does, or the desktop cannot tell.
+    virtual unsigned long topLevelOf(unsigned long window)
+    {
+        static_cast<void>(window);
+        return 0;
+    }
     // Asks the window manager to activate (un-minimise, raise, focus) the window.
     virtual void activate(unsigned long window) = 0;
     // Asks the window manager to close the window politely.

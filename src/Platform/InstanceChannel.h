@@ -22,6 +22,9 @@ public:
     // Sent by a later process to the first one; false when no first instance answered.
     virtual bool forwardUrl(const QString& url) = 0;
     virtual bool requestActivation() = 0;
+    // For a later process whose messages found no first instance: the sentence for the terminal
+    // that says where the running instance is and how to reach it.
+    virtual QString unreachableNote() const = 0;
 
 Q_SIGNALS:
     // In the first instance: a later process forwarded this text. It comes from another

@@ -20,13 +20,14 @@ public:
     using QObject::QObject;
 
     // Returns false when the session offers no way to observe keys; the acquisition still counts
-    // and must be released.
+    // and must be released. A source that does not listen tries again at each acquisition: the
+    // session may show the keys by now (a permission granted, the desktop's portal come).
     bool acquire()
     {
-        if (m_users++ > 0) {
-            return m_listening;
+        ++m_users;
+        if (!m_listening) {
+            setListening(startListening());
         }
-        m_listening = startListening();
         return m_listening;
     }
 
@@ -38,7 +39,7 @@ public:
         if (m_listening) {
             stopListening();
         }
-        m_listening = false;
+        setListening(false);
     }
 
     bool isListening() const { return m_listening; }
@@ -50,12 +51,23 @@ public:
 
 Q_SIGNALS:
     void keyEvent(const KeyEvent& event);
+    // The source began or stopped listening.
+    void listeningChanged(bool listening);
 
 protected:
     virtual bool startListening() = 0;
     virtual void stopListening() = 0;
 
 private:
+    void setListening(bool listening)
+    {
+        if (listening == m_listening) {
+            return;
+        }
+        m_listening = listening;
+        Q_EMIT listeningChanged(listening);
+    }
+
     int m_users = 0;
     bool m_listening = false;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -31,4 +32,7 @@ public:
     virtual std::optional<QStringList> arguments(qint32 pid) = 0;
     // The process's current working folder, or nothing.
     virtual std::optional<QString> workingDirectory(qint32 pid) = 0;
+    // The variables of the process's environment (as it was started) among `names`, read only
+    // from a process of this user; nothing when the process is another user's or cannot be read.
+    virtual std::optional<QHash<QString, QString>> environment(qint32 pid, const QStringList& names) = 0;
 };

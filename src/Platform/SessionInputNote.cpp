@@ -22,6 +22,14 @@ QString text(const SessionCapabilities& capabilities)
                                            "Клавиша видна только в окнах X11: вступите в группу input и "
                                            "войдите в сеанс заново");
     }
+    return pasteText(capabilities);
+}
+
+QString pasteText(const SessionCapabilities& capabilities)
+{
+    if (!capabilities.isWayland()) {
+        return QCoreApplication::translate("SessionInputNote", "Нужен сеанс X11");
+    }
     if (capabilities.virtualKeyboardProtocol && capabilities.virtualKeyboardLost) {
         return QCoreApplication::translate("SessionInputNote",
                                            "Композитор закрыл виртуальную клавиатуру Kestro: "

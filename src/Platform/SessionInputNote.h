@@ -13,6 +13,9 @@
 namespace SessionInputNote {
 
 QString text(const SessionCapabilities& capabilities);
+// The part of that sentence that says why the paste does not reach other applications and what the
+// user can do about it, whatever the push-to-talk key's road: what the paste's card says.
+QString pasteText(const SessionCapabilities& capabilities);
 
 // What the first-run permission row names as the roads in this session, in the interface language:
 // the one the paste takes into other applications (the accessibility bus and the session's typing

@@ -5,10 +5,12 @@
 #include "Features/Main/AppNavigationViewModel.h"
 #include "Features/Onboarding/OnboardingDictation.h"
 #include "Models/Indicator/RecordingOverlayModel.h"
+#include "Platform/FakeX11/FakeAccessibilityBus.h"
 #include "Services/AppStyles/AppStyleIndex.h"
 #include "Services/Dictation/HotkeyRecordingHandler.h"
 #include "Services/IndicatorControl/MeetingIndicator.h"
 #include "Services/IndicatorControl/RecordingStateController.h"
+#include "Services/System/AccessibilityHelper.h"
 #include "Services/System/GlobalHotkeyMonitor.h"
 
 #include <QSignalSpy>
@@ -159,25 +161,58 @@ TEST(AppCoordinatorTest, BubbleDictationIsTranscribedSavedAndPasted)
     EXPECT_EQ(harness.history.records().first().text, QStringLiteral("Проверка пузыря"));
 }
 
-TEST(AppCoordinatorTest, PasteWithoutSyntheticInputShowsTheCardAndPastesNothing)
+// Where the paste cannot reach other applications the card says so with the advice the settings'
+// permission rows give for the session, and nothing is pasted.
+TEST(AppCoordinatorTest, PasteWithoutSyntheticInputShowsTheRowsAdviceAndPastesNothing)
 {
-    CoordinatorHarness harness;
-    TranscribePeer::Script script;
-    script.transcriptsAfterChunks = {{3, QStringLiteral("Текст")}};
-    CoordinatorHarness::transcription().setScript(script);
-    harness.poster.available = false;
-    harness.signIn();
-    harness.attach();
+    struct Case
+    {
+        const char* name;
+        std::function<void(SessionCapabilities&)> session;
+        QString advice;
+    };
+    const auto wayland = [](SessionCapabilities& session) {
+        session.sessionType = SessionCapabilities::SessionType::Wayland;
+        session.waylandDisplay = true;
+        session.x11Display = false;
+        session.globalShortcutsPortal = 1;
+    };
+    const Case cases[] = {
+        {"the desktop declined its keyboard",
+         [&](SessionCapabilities& session) {
+             wayland(session);
+             session.remoteDesktopPortal = 1;
+             session.remoteDesktopDeclined = true;
+         },
+         QStringLiteral("Рабочий стол не разрешил вставку текста в другие приложения: разрешите её, когда "
+                        "он спросит при следующем запуске")},
+        {"no typing road and no XWayland", wayland,
+         QStringLiteral("Вставка текста в другие приложения требует XWayland")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CoordinatorHarness harness;
+        c.session(harness.session.capabilities);
+        TranscribePeer::Script script;
+        script.transcriptsAfterChunks = {{3, QStringLiteral("Текст")}};
+        CoordinatorHarness::transcription().setScript(script);
+        harness.poster.available = false;
+        harness.signIn();
+        harness.attach();
 
-    harness.coordinator.startRecordingFromBubble();
-    ASSERT_TRUE(waitUntil([&] { return harness.speech.transcript() == QStringLiteral("Текст"); }));
-    harness.coordinator.stateController().model().onStopRecording();
+        harness.coordinator.startRecordingFromBubble();
+        ASSERT_TRUE(waitUntil([&] { return harness.speech.transcript() == QStringLiteral("Текст"); }));
+        harness.coordinator.stateController().model().onStopRecording();
 
-    ASSERT_TRUE(waitUntil([&] { return overlayKind(harness) == Kind::Error; }));
-    EXPECT_EQ(harness.coordinator.stateController().model().state().overlayError(),
-              OverlayError::accessibilityPermission());
-    EXPECT_EQ(harness.poster.pastes, 0);
-    EXPECT_TRUE(harness.clipboard.text().isEmpty());
+        ASSERT_TRUE(waitUntil([&] { return overlayKind(harness) == Kind::Error; }));
+        const OverlayError card = harness.coordinator.stateController().model().state().overlayError();
+        EXPECT_EQ(card.title, QStringLiteral("Нужно разрешение «Универсальный доступ»"));
+        EXPECT_EQ(card.detail, c.advice);
+        FakeAccessibilityBus bus;
+        EXPECT_EQ(AccessibilityHelper(harness.session, bus).untrustedNote(), c.advice);
+        EXPECT_EQ(harness.poster.pastes, 0);
+        EXPECT_TRUE(harness.clipboard.text().isEmpty());
+    }
 }
 
 // A tap starts nothing before the first attachment, while suppressed, or while a meeting records.

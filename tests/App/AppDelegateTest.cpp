@@ -51,9 +51,9 @@ TEST_F(AppDelegateTest, SecondInstanceForwardsItsOwnSchemeUrlsInOrderAndQuits)
     second.delegate.willFinishLaunching();
     ASSERT_TRUE(second.delegate.isDuplicate());
 
-    const bool keepRunning = second.delegate.open({QUrl(QStringLiteral("kestro://oauth/callback?code=one")),
-                                                   QUrl(QStringLiteral("https://example.com/x")),
-                                                   QUrl(QStringLiteral("kestro://m/token"))});
+    const bool keepRunning =
+        second.delegate.open({QStringLiteral("kestro://oauth/callback?code=one"),
+                              QStringLiteral("https://example.com/x"), QStringLiteral("kestro://m/token")});
 
     EXPECT_FALSE(keepRunning);
     EXPECT_TRUE(second.routed.isEmpty());
@@ -63,6 +63,22 @@ TEST_F(AppDelegateTest, SecondInstanceForwardsItsOwnSchemeUrlsInOrderAndQuits)
     EXPECT_EQ(first.routed.at(1).name, QLatin1String(NotificationCenter::openSharedMeeting));
 }
 
+// The first instance sees a forwarded URL as the second was given it: an upper-case host stays one.
+TEST_F(AppDelegateTest, AForwardedUrlKeepsTheCaseOfItsHost)
+{
+    Instance first(bus, settings());
+    first.delegate.willFinishLaunching();
+    Instance second(bus, settings());
+    second.delegate.willFinishLaunching();
+
+    EXPECT_FALSE(second.delegate.open({QStringLiteral("kestro://M/abc"), QStringLiteral("kestro://m/abc")}));
+
+    ASSERT_EQ(first.routed.size(), 2);
+    EXPECT_EQ(first.routed.at(0).name, QLatin1String(NotificationCenter::oauthCallback));
+    EXPECT_EQ(first.routed.at(1).name, QLatin1String(NotificationCenter::openSharedMeeting));
+    EXPECT_EQ(first.routed.at(1).object.toString(), QStringLiteral("abc"));
+}
+
 TEST_F(AppDelegateTest, SecondInstanceWithOnlyForeignUrlsForwardsNothingAndQuits)
 {
     Instance first(bus, settings());
@@ -70,7 +86,7 @@ TEST_F(AppDelegateTest, SecondInstanceWithOnlyForeignUrlsForwardsNothingAndQuits
     Instance second(bus, settings());
     second.delegate.willFinishLaunching();
 
-    EXPECT_FALSE(second.delegate.open({QUrl(QStringLiteral("https://example.com"))}));
+    EXPECT_FALSE(second.delegate.open({QStringLiteral("https://example.com")}));
     EXPECT_TRUE(first.routed.isEmpty());
 }
 
@@ -92,8 +108,8 @@ TEST_F(AppDelegateTest, FirstInstanceRoutesItsOwnUrlsAndKeepsRunning)
     Instance first(bus, settings());
     first.delegate.willFinishLaunching();
 
-    EXPECT_TRUE(first.delegate.open({QUrl(QStringLiteral("kestro://oauth/callback?code=c")),
-                                     QUrl(QStringLiteral("other://oauth/callback?code=c"))}));
+    EXPECT_TRUE(first.delegate.open(
+        {QStringLiteral("kestro://oauth/callback?code=c"), QStringLiteral("other://oauth/callback?code=c")}));
     ASSERT_EQ(first.routed.size(), 1);
     EXPECT_EQ(first.routed.first().object.toUrl().scheme(), QStringLiteral("kestro"));
 }
@@ -104,7 +120,7 @@ TEST_F(AppDelegateTest, TheConfiguredSchemeMatchesWhateverItsCase)
     Instance first(bus, settings(), QStringLiteral("Kestro"));
     first.delegate.willFinishLaunching();
 
-    EXPECT_TRUE(first.delegate.open({QUrl(QStringLiteral("Kestro://oauth/callback?code=c"))}));
+    EXPECT_TRUE(first.delegate.open({QStringLiteral("Kestro://oauth/callback?code=c")}));
     EXPECT_EQ(first.routed.size(), 1);
 }
 

@@ -33,12 +33,18 @@ TEST_F(AppURLRouterTest, RoutesSharedMeetingLinksAndCallbacks)
         {QStringLiteral("kestro://m"), {callbackName, QString()}},
         {QStringLiteral("kestro://m/"), {callbackName, QString()}},
         {QStringLiteral("kestro://oauth/callback?code=xyz&state=s"), {callbackName, QString()}},
+        // The host is compared as written: an upper-case one is no shared meeting.
+        {QStringLiteral("kestro://M/abc"), {callbackName, QString()}},
+        {QStringLiteral("kestro://M/abc/def?x=1"), {callbackName, QString()}},
+        {QStringLiteral("kestro://user@M:8080/abc"), {callbackName, QString()}},
+        {QStringLiteral("kestro://user@m:8080/abc"), {meetingName, QStringLiteral("abc")}},
+        {QStringLiteral("kestro://mm/abc"), {callbackName, QString()}},
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text.toStdString());
         posted.clear();
         const QUrl url(text);
-        router.route(url);
+        router.route(text);
         ASSERT_EQ(posted.size(), 1);
         EXPECT_EQ(posted.first().name, expected.first);
         if (expected.first == meetingName) {
@@ -57,10 +63,10 @@ TEST_F(AppURLRouterTest, PendingTokenIsStoredBeforePostingAndOnlyTheLatestSurviv
         QLatin1String(NotificationCenter::openSharedMeeting), &context,
         [&](const NotificationCenter::Notification&) { seenWhilePosting = router.pendingSharedToken(); });
 
-    router.route(QUrl(QStringLiteral("kestro://m/first")));
+    router.route(QStringLiteral("kestro://m/first"));
     EXPECT_EQ(seenWhilePosting, QStringLiteral("first"));
-    router.route(QUrl(QStringLiteral("kestro://m/second")));
-    router.route(QUrl(QStringLiteral("kestro://m/")));
+    router.route(QStringLiteral("kestro://m/second"));
+    router.route(QStringLiteral("kestro://m/"));
 
     EXPECT_EQ(router.takePendingSharedToken(), QStringLiteral("second"));
     EXPECT_FALSE(router.pendingSharedToken().has_value());

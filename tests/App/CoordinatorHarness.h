@@ -18,6 +18,7 @@
 #include "Platform/Fake/MemorySecretStore.h"
 #include "Platform/FakeX11/FakeActiveWindowTracker.h"
 #include "Platform/FakeX11/FakeKeyEventSource.h"
+#include "Platform/FakeX11/FakeSessionProbe.h"
 #include "Platform/Overlay/X11OverlayWindowHints.h"
 #include "Platform/SampleAudio/SampleAudioInputDevice.h"
 #include "Platform/UserDefaults.h"
@@ -33,7 +34,6 @@
 #include "Services/Storage/TranscriptionStore.h"
 #include "Services/System/LaunchAtLoginService.h"
 #include "Services/TextTransform/CaptureClipboard.h"
-#include "Services/TextTransform/ScriptConfirming.h"
 #include "TranscribePeer.h"
 
 #include <QCoroFuture>
@@ -91,15 +91,6 @@ public:
     void sendCopyChord() override { ++chords; }
 
     int chords = 0;
-};
-
-class DecliningConfirmation : public ScriptConfirming
-{
-public:
-    void confirm(const QString&, const std::optional<QString>&, std::function<void(bool)> decided) override
-    {
-        decided(false);
-    }
 };
 
 // A coordinator over fakes of the desktop and real services: the account (signed in from the
@@ -163,10 +154,14 @@ public:
     FakeKeyEventSource keyEvents;
     FakeActiveWindowTracker activeWindow;
     FakePasteKeystrokePoster poster;
+    FakeSessionProbe session = [] {
+        FakeSessionProbe probe;
+        probe.capabilities = FakeSessionProbe::x11Session();
+        return probe;
+    }();
     ClipboardTurns clipboardTurns;
     GatedAccessibility accessibility;
     IdleCaptureClipboard captureClipboard;
-    DecliningConfirmation confirmation;
     DesktopEntryIndex desktopEntries = DesktopEntryIndex::load({});
     FakeCompositorStatus compositor;
     X11OverlayWindowHints overlayWindowHints;
@@ -181,11 +176,11 @@ public:
                                  activeWindow,
                                  desktopEntries,
                                  poster,
+                                 session,
                                  clipboardTurns,
                                  accessibility,
                                  captureClipboard,
                                  captureClipboard,
-                                 confirmation,
                                  compositor,
                                  overlayWindowHints,
                                  {},

@@ -6,6 +6,7 @@
 #include "App/KestroRootScenes.h"
 #include "App/MenuBarController.h"
 #include "App/RootWindow.h"
+#include "App/VoiceLayerAssembly.h"
 #include "Composition/MainWindow/MainWindowSession.h"
 #include "Core/Base/PreviewHostRuntime.h"
 #include "FakeNetworkPathSource.h"
@@ -26,6 +27,7 @@
 #include "Platform/Fake/FakeInstanceBus.h"
 #include "Platform/Fake/FakeInstanceChannel.h"
 #include "Platform/Fake/FakeTrayIcon.h"
+#include "Platform/ModifierKeyMapping.h"
 #include "PreviewSupport/Main/SettingsPreviewPlatform.h"
 #include "Services/AppStyles/AppStyleIndex.h"
 #include "Services/CodingAgents/TerminalTool/TerminalToolSocket.h"
@@ -37,6 +39,8 @@
 #include "Services/Preferences/InterfaceLanguage.h"
 #include "Services/Preferences/SettingsViewModel.h"
 #include "Services/System/GlobalHotkeyMonitor.h"
+#include "Services/VoiceLayer/VoiceLayerController.h"
+#include "Services/VoiceLayer/VoiceLayerHotkey.h"
 #include "Shared/Components/System/KeyCaptureView.h"
 #include "Shared/OnboardingKit/Onb.h"
 #include "Shared/Styles/Controls/DSButton.h"
@@ -197,6 +201,28 @@ TEST(KestroContentRootTest, TheCompanionsShortcutIsListenedForOnceTheFirstWindow
     EXPECT_TRUE(harness.keyEvents.isListening());
     root.startAfterFirstWindow();
     EXPECT_EQ(harness.keyEvents.startCount(), 1) << "a second call keeps the one listener";
+}
+
+// A shortcut that could not listen at the first window (the session showed no keys) is tried again
+// when the companion is switched on another way, and then toggles it.
+TEST(KestroContentRootTest, TheCompanionSwitchedOnTriesItsShortcutAgain)
+{
+    RuntimeFolder runtime;
+    SignedInRootHarness harness;
+    KestroContentRoot root(harness.rootPlatform);
+    harness.keyEvents.setAvailable(false);
+    root.startAfterFirstWindow();
+    EXPECT_FALSE(harness.keyEvents.isListening());
+
+    harness.keyEvents.setAvailable(true);
+    VoiceLayerController& companion = root.voiceLayer()->controller();
+    companion.start();
+    EXPECT_TRUE(harness.keyEvents.isListening());
+    ASSERT_TRUE(
+        harness.keyEvents.send(KeyEvent{VoiceLayerHotkey::kSpaceKey, true, false,
+                                        ModifierKeyMapping::kControlFlag | ModifierKeyMapping::kAltFlag}));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(companion.isActive()) << "the shortcut switched the companion off";
 }
 
 // Each change of a forwarded service is one change of the root, on a later turn of the loop.

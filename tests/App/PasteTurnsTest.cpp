@@ -45,7 +45,7 @@ protected:
         clipboard, [this](const QString& text) { desktop.events.append(QStringLiteral("paste ") + text); }};
     ClipboardTurns turns;
     AgentSender sender{AgentSender::Platform{processes, desktop, clipboard, poster, turns, 1},
-                       AgentSender::Timing{5ms, 5ms, 20ms}};
+                       AgentSender::Timing{5ms, 5ms, 20ms, 5ms}};
     ClipboardPasteboardWriter writer{clipboard};
     KeystrokePasteCommandInvoker invoker{poster};
     TimerMainQueueDelay delay;

@@ -1,14 +1,20 @@
 #include "BuildTreePath.h"
+#include "PrivateFolders.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-// Runs the real executable twice on a session bus of its own (the test session's may hold another
-// instance, from the end-to-end suites): the second process hands its URL to the first and exits 0,
-// and nothing prints the URL's sign-in code.
+#include <functional>
+
+// Runs the real executable twice on a session bus and a runtime folder of its own (the test
+// session's may hold another instance, from the end-to-end suites): the second process hands its URL
+// to the first and exits 0, and nothing prints the URL's sign-in code; where it cannot reach the
+// first it says how to and fails.
 namespace {
 
 // A private session bus that lives as long as the object.
@@ -43,12 +49,9 @@ private:
 
 QProcessEnvironment isolatedEnvironment(const QTemporaryDir& dir, const PrivateBus& bus)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = withPrivateFolders(QProcessEnvironment::systemEnvironment(), dir);
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"}) {
-        environment.insert(QLatin1String(variable), dir.filePath(QLatin1String(variable)));
-    }
     return environment;
 }
 
@@ -61,6 +64,15 @@ bool waitForOutput(QProcess& process, QByteArray& collected, const QByteArray& w
     return collected.contains(wanted);
 }
 
+// The first instance, started and listening on its bus.
+bool startFirst(QProcess& first, QByteArray& output, const QProcessEnvironment& environment)
+{
+    first.setProcessEnvironment(environment);
+    first.setProcessChannelMode(QProcess::MergedChannels);
+    first.start(buildTreePath(KESTRO_EXECUTABLE), {});
+    return waitForOutput(first, output, "First instance");
+}
+
 } // namespace
 
 TEST(SecondInstanceTest, ForwardsTheCallbackToTheRunningInstanceAndExitsZero)
@@ -69,11 +81,8 @@ TEST(SecondInstanceTest, ForwardsTheCallbackToTheRunningInstanceAndExitsZero)
     ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
     QTemporaryDir dir;
     QProcess first;
-    first.setProcessEnvironment(isolatedEnvironment(dir, bus));
-    first.setProcessChannelMode(QProcess::MergedChannels);
-    first.start(buildTreePath(KESTRO_EXECUTABLE), {});
     QByteArray firstOutput;
-    ASSERT_TRUE(waitForOutput(first, firstOutput, "First instance")) << firstOutput.constData();
+    ASSERT_TRUE(startFirst(first, firstOutput, isolatedEnvironment(dir, bus))) << firstOutput.constData();
 
     QProcess second;
     second.setProcessEnvironment(isolatedEnvironment(dir, bus));
@@ -88,6 +97,81 @@ TEST(SecondInstanceTest, ForwardsTheCallbackToTheRunningInstanceAndExitsZero)
     EXPECT_TRUE(waitForOutput(first, firstOutput, "kestro://oauth/callback")) << firstOutput.constData();
     EXPECT_FALSE(firstOutput.contains("secret-code"));
     EXPECT_FALSE(secondOutput.contains("secret-code"));
+
+    first.terminate();
+    first.waitForFinished(10000);
+}
+
+// A later process that cannot reach the running instance (it has no session bus, another one, or no
+// display and another bus) never starts a second sign-in: it says where the instance runs and how
+// to hand it the URL, and fails. Without a display but on the instance's own bus the URL arrives.
+TEST(SecondInstanceTest, WithoutAWayToTheRunningInstanceSaysHowToReachItAndFails)
+{
+    const PrivateBus bus;
+    const PrivateBus other;
+    ASSERT_FALSE(bus.address().isEmpty() || other.address().isEmpty()) << "dbus-daemon did not start";
+    QTemporaryDir dir;
+    QProcess first;
+    QByteArray firstOutput;
+    ASSERT_TRUE(startFirst(first, firstOutput, isolatedEnvironment(dir, bus))) << firstOutput.constData();
+
+    const auto withoutDisplay = [](QProcessEnvironment& environment) {
+        for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+            environment.remove(QLatin1String(variable));
+        }
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(QProcessEnvironment&)> change;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"no session bus",
+         [](QProcessEnvironment& environment) {
+             environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+             environment.remove(QStringLiteral("DISPLAY"));
+         },
+         1},
+        {"another session bus",
+         [&other](QProcessEnvironment& environment) {
+             environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), other.address());
+         },
+         1},
+        {"no display, another session bus",
+         [&](QProcessEnvironment& environment) {
+             withoutDisplay(environment);
+             environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), other.address());
+         },
+         1},
+        {"no display, the instance's own bus", withoutDisplay, 0},
+    };
+    const QByteArray sentence = "kestro: Kestro already runs (process " +
+                                QByteArray::number(first.processId()) +
+                                ") on another session bus, which this process cannot reach, so nothing was "
+                                "handed to it. Run the same "
+                                "command on that bus:\n    DBUS_SESSION_BUS_ADDRESS='" +
+                                bus.address().toUtf8() + "' kestro [URL]\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcessEnvironment environment = isolatedEnvironment(dir, bus);
+        c.change(environment);
+        QProcess second;
+        second.setProcessEnvironment(environment);
+        second.start(buildTreePath(KESTRO_EXECUTABLE),
+                     {QStringLiteral("kestro://oauth/callback?code=secret-code")});
+        ASSERT_TRUE(second.waitForFinished(30000));
+        const QByteArray errors = second.readAllStandardError();
+
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), c.exitCode) << errors.constData();
+        EXPECT_EQ(errors.contains(sentence), c.exitCode != 0) << errors.constData();
+        EXPECT_FALSE(errors.contains("secret-code"));
+    }
+    // Only the process on the instance's own bus handed the URL over.
+    const QByteArray received = "URL forwarded by a later instance: kestro://oauth/callback";
+    EXPECT_TRUE(waitForOutput(first, firstOutput, received)) << firstOutput.constData();
+    EXPECT_EQ(firstOutput.count(received), 1) << firstOutput.constData();
 
     first.terminate();
     first.waitForFinished(10000);

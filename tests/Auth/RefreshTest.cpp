@@ -1,8 +1,18 @@
 #include "AuthServiceFixture.h"
 
+#include "Composition/MainWindow/MainWindowSession.h"
+#include "Features/Usage/UsageHeatmapViewModel.h"
 #include "OidcPeer.h"
+#include "PreviewSupport/Main/MockSupportTicketsProvider.h"
+#include "PreviewSupport/Main/StatisticsPreviewUsageStub.h"
+#include "ScriptedResponse.h"
 #include "Services/Auth/StaffAccount.h"
+#include "Services/Storage/LocalStore.h"
+#include "Services/Usage/MonthlyDictationStatsViewModel.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 
 namespace {
@@ -106,6 +116,46 @@ TEST_F(RefreshTest, ATokenTheApiRefusesIsRenewedAtOnceOrEndsTheSession)
             EXPECT_TRUE(m_server.oidc().isAccessTokenValid(*token));
             EXPECT_FALSE(auth().authError());
         }
+    }
+}
+
+// The usage screens of a signed-in window ask the server through the application's client: a
+// token the API refuses while they load is renewed at once, as for every other request.
+TEST_F(RefreshTest, TheUsageScreensRenewATokenTheApiRefuses)
+{
+    m_server.route(
+        "GET", QStringLiteral("/api/usage/me/daily"),
+        [](const RecordedRequest&) {
+            return ScriptedResponse::json(200, QJsonObject{{"data", QJsonArray{}}});
+        },
+        TestServer::Access::BearerRequired);
+    ASSERT_TRUE(signIn());
+    setTokenExpiresIn(3000);
+    QNetworkAccessManager network;
+    LocalStore store(QStringLiteral(":memory:"));
+    StatisticsPreviewUsageStub usage;
+    MainWindowSession session(
+        auth(), auth(), usage, store,
+        RestClient(network, m_server.httpBaseUrl(), nullptr, auth().refusedTokenHandler()),
+        m_server.issuerUrl(), std::make_unique<MockSupportTicketsProvider>());
+    const std::pair<const char*, std::function<QCoro::Task<>()>> screens[] = {
+        {"this month's figures", [&] { return session.monthlyStats().load(); }},
+        {"the year's heatmap", [&] { return session.heatmap().load(); }},
+    };
+    for (const auto& [name, load] : screens) {
+        SCOPED_TRACE(name);
+        const auto before = stored(AuthService::Keys::accessToken);
+        const int refreshes = m_server.oidc().tokenCalls(refreshGrant());
+        m_server.oidc().forgetTokens(false);
+
+        await(load());
+
+        ASSERT_TRUE(waitFor([&] { return m_server.oidc().tokenCalls(refreshGrant()) == refreshes + 1; }));
+        const auto token = await(auth().validAccessToken());
+        ASSERT_TRUE(token);
+        EXPECT_NE(token, before);
+        EXPECT_TRUE(m_server.oidc().isAccessTokenValid(*token));
+        EXPECT_TRUE(auth().isAuthenticated());
     }
 }
 

@@ -41,7 +41,7 @@ void TestBrowser::launch(const QUrl& url) const
     AppURLRouter router(notifications);
     AppDelegate secondProcess(channel, router, m_defaults, m_scheme);
     secondProcess.willFinishLaunching();
-    secondProcess.open({url});
+    secondProcess.open({url.toString(QUrl::FullyEncoded)});
 }
 
 bool TestBrowser::signIn(const QUrl& authorizationUrl) const

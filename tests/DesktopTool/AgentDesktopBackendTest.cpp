@@ -84,6 +84,7 @@ protected:
             {8, kEditorPid, QStringLiteral("Settings"), QStringLiteral("Editor"), false},
             {9, kSelfPid, QStringLiteral("Kestro"), QStringLiteral("kestro"), false}};
         input.active = kEditorPid;
+        input.activeWindowId = 7;
         QDir(observeRoot.path()).mkdir(QStringLiteral("observe"));
         peer.put(QStringLiteral("snapshot.json"), snapshotOf(kWindow));
     }

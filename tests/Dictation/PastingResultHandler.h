@@ -8,14 +8,11 @@
 class PastingResultHandler : public AgentResultHandling
 {
 public:
-    void handle(const AgentResult& result, const std::optional<QString>& browserName,
-                std::function<void(const QString&)> onPaste) override
+    void handle(const AgentResult& result, std::function<void(const QString&)> onPaste) override
     {
         results << result;
-        browsers << browserName;
         onPaste(result.result);
     }
 
     QList<AgentResult> results;
-    QList<std::optional<QString>> browsers;
 };

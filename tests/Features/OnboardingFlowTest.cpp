@@ -82,23 +82,26 @@ struct ChoiceRow
     QString label;
 };
 
-// Linux key codes: Space 57, A 30, S 31, left Ctrl 29, left Alt 56, right Alt 100, left Shift 42,
-// left Super 125, F5 63, and 240 (no name of its own).
+// Linux key codes: Space 57, A 30, S 31, left Ctrl 29, right Ctrl 97, left Alt 56, right Alt 100,
+// left Shift 42, left Super 125, F5 63, and 240 (no name of its own). The label names the one key
+// that is stored, never a chosen key that push-to-talk then ignores.
 TEST(OnboardingHotkeyChoice, ChosenKeysBecomeTheKeyAndItsLabel)
 {
     using Key = OnboardingHotkeyChoice::Key;
     const ChoiceRow rows[] = {
         {"space", {57}, Key{57, false}, QStringLiteral("Space")},
         {"a modifier alone", {29}, Key{29, true}, QStringLiteral("Ctrl")},
-        {"modifier and key", {125, 57}, Key{57, false}, QStringLiteral("Super Space")},
-        {"two modifiers, lowest code", {29, 56}, Key{29, true}, QStringLiteral("Ctrl Alt")},
-        {"modifiers in their order", {57, 42, 29}, Key{57, false}, QStringLiteral("Ctrl Shift Space")},
-        {"two keys, lowest code", {31, 30}, Key{30, false}, QStringLiteral("A S")},
+        {"modifier and key", {125, 57}, Key{57, false}, QStringLiteral("Space")},
+        {"two modifiers, lowest code", {29, 56}, Key{29, true}, QStringLiteral("Ctrl")},
+        {"left and right ctrl", {29, 97}, Key{29, true}, QStringLiteral("Ctrl")},
+        {"right ctrl before right alt", {100, 97}, Key{97, true}, QStringLiteral("Правый Ctrl")},
+        {"modifiers and a key", {57, 42, 29}, Key{57, false}, QStringLiteral("Space")},
+        {"two keys, lowest code", {31, 30}, Key{30, false}, QStringLiteral("A")},
         {"function key", {63}, Key{63, false}, QStringLiteral("F5")},
         {"key without a name", {240}, Key{240, false}, QStringLiteral("Клавиша 240")},
         {"right alt", {100}, Key{100, true}, QStringLiteral("AltGr")},
         {"caps lock, which has no modifier flag", {58}, Key{58, false}, QStringLiteral("Caps Lock")},
-        {"caps lock beside a modifier", {58, 42}, Key{42, true}, QStringLiteral("Shift Caps Lock")},
+        {"caps lock beside a modifier", {58, 42}, Key{42, true}, QStringLiteral("Shift")},
         {"nothing", {}, std::nullopt, QString()},
     };
     for (const ChoiceRow& row : rows) {

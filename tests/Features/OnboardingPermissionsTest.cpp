@@ -3,6 +3,7 @@
 #include "Platform/FakeX11/FakeAccessibilityBus.h"
 #include "Platform/FakeX11/FakeMicrophoneProbe.h"
 #include "Platform/FakeX11/FakeSessionProbe.h"
+#include "Platform/Pulse/PulseMicrophoneProbe.h"
 #include "Services/System/DictationPermissions.h"
 #include "Shared/OnboardingKit/OnbPermissionRow.h"
 #include "Shared/OnboardingKit/OnbPrimaryButton.h"
@@ -207,6 +208,57 @@ TEST(OnboardingSetupPermissionsView, TheMicrophoneRowChecksAgainAtOnce)
     step.click(step.view.microphoneRow());
     EXPECT_TRUE(step.view.granted()[1]);
     EXPECT_TRUE(step.view.continueButton()->isEnabled());
+}
+
+// A microphone that cannot record says why in its row, and the step cannot be passed; once it
+// records, the row says what it is for again.
+TEST(OnboardingSetupPermissionsView, TheMicrophoneRowSaysWhyItCannotPass)
+{
+    struct Case
+    {
+        MicrophoneProbe::Status status;
+        QString sentence;
+    };
+    const Case cases[] = {
+        {{.noSoundServer = true},
+         QStringLiteral("Звуковой сервер не отвечает: запустите PulseAudio или PipeWire")},
+        {{}, QStringLiteral("Микрофон не найден: подключите его или выберите в настройках звука")},
+        {{.present = true},
+         QStringLiteral(
+             "Микрофон не записывает: его занимает другая программа или он выключен в настройках звука")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sentence.toStdString());
+        PermissionStep step(false, true);
+        step.microphone.status = c.status;
+        step.show();
+        EXPECT_EQ(step.view.microphoneRow()->descriptionLabel()->text(), c.sentence);
+        EXPECT_FALSE(step.view.microphoneRow()->isGranted());
+        EXPECT_FALSE(step.view.continueButton()->isEnabled());
+        step.microphone.status = {true, true};
+        step.pollTick();
+        EXPECT_EQ(step.view.microphoneRow()->descriptionLabel()->text(),
+                  QStringLiteral("Чтобы Kestro слышал ваш голос и превращал его в текст"));
+        EXPECT_TRUE(step.view.continueButton()->isEnabled());
+    }
+}
+
+// The desktop's own probe, asked where no sound server listens, has the row say so.
+TEST(OnboardingSetupPermissionsView, WithoutASoundServerTheMicrophoneRowSaysSo)
+{
+    const QByteArray server = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", "unix:/nonexistent/kestro-no-sound-server");
+    FakeDesktop desktop(false, true, FakeSessionProbe::x11Session());
+    PulseMicrophoneProbe probe;
+    DictationPermissions permissions{probe, desktop.sessionProbe, desktop.bus};
+    OnboardingSetupPermissionsView view{permissions, [] {}, [] {}};
+    view.resize(1080, 664);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitFor([&view] { return !view.isChecking(); }, kCheckWaitMs));
+    qputenv("PULSE_SERVER", server);
+    EXPECT_EQ(view.microphoneRow()->descriptionLabel()->text(),
+              QStringLiteral("Звуковой сервер не отвечает: запустите PulseAudio или PipeWire"));
+    EXPECT_FALSE(view.continueButton()->isEnabled());
 }
 
 TEST(OnboardingSetupPermissionsView, LeavingStopsThePollAndTheWalkthrough)

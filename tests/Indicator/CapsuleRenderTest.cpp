@@ -10,13 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include "PaintAreas.h"
+
 #include <algorithm>
 #include <chrono>
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
-#include <QPaintEvent>
 #include <QRegion>
 #include <QTest>
 #include <QTimeZone>
@@ -248,22 +249,6 @@ void restingAgent(RecordingOverlayModel& model)
     model.setState(OverlayState::bubble());
 }
 
-// The area of every paint the row is sent.
-class PaintAreas : public QObject
-{
-public:
-    std::vector<QRegion> regions;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            regions.push_back(static_cast<QPaintEvent*>(event)->region());
-        }
-        return false;
-    }
-};
-
 TEST(CapsuleFramesTest, AFrameRedrawsTheStopButtonAloneAndNothingWhileHidden)
 {
     DSReduceMotion::instance().setOverride(true);
@@ -340,7 +325,8 @@ TEST(CapsuleFramesTest, APulseAndATimerAreDrawnOnlyWhenTheirStepChanges)
     meeting.installEventFilter(&meetingAreas);
     // The timer's middle, beyond what the wave and the stop beside it may draw over.
     const QPoint timer = meeting.element(Id::Timer)->frame.toAlignedRect().center();
-    const QRect wave = meeting.element(Id::MeetingPill)->frame.toAlignedRect();
+    const QRectF pill = meeting.element(Id::MeetingPill)->frame;
+    const QRect wave = pill.adjusted(pill.height() / 2, 0, -pill.height() / 2, 0).toAlignedRect();
     // The first frames may still catch a step of the timer or the ring since its last redraw.
     ASSERT_TRUE(QTest::qWaitFor([&] { return meetingAreas.regions.size() >= 3; }, 5000));
     meetingAreas.regions.clear();
@@ -360,7 +346,8 @@ TEST(CapsuleFramesTest, APulseAndATimerAreDrawnOnlyWhenTheirStepChanges)
 }
 
 // The mixer's levels move the meeting's wave alone: a level written, new or the same, lays nothing
-// out again and draws nothing of its own, and the next frame draws the wave at the new level.
+// out again and draws nothing of its own, and the next frame draws the wave at the new level, in
+// the flat middle of its pill only.
 TEST(CapsuleFramesTest, ALevelRedrawsTheWaveAlone)
 {
     DSReduceMotion::instance().setOverride(true);
@@ -374,7 +361,10 @@ TEST(CapsuleFramesTest, ALevelRedrawsTheWaveAlone)
     row.resize(320, 48);
     row.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
-    const QRect wave = row.element(Id::MeetingPill)->frame.toAlignedRect();
+    const QRectF pill = row.element(Id::MeetingPill)->frame;
+    // The flat middle of the pill, between its round ends, where the bars are.
+    const QRect wave = pill.adjusted(pill.height() / 2, 0, -pill.height() / 2, 0).toAlignedRect();
+    const QRect leftEnd = QRectF(pill.topLeft(), QSizeF(pill.height() / 2 - 1, pill.height())).toRect();
     const QPoint timer = row.element(Id::Timer)->frame.toAlignedRect().center();
     const QImage quiet = row.grab(wave).toImage();
     PaintAreas areas;
@@ -390,6 +380,8 @@ TEST(CapsuleFramesTest, ALevelRedrawsTheWaveAlone)
         EXPECT_TRUE(region.contains(wave));
         EXPECT_FALSE(region.contains(timer)) << "a level drew the whole row";
         EXPECT_EQ(region.boundingRect(), wave) << "a frame draws the wave inside its pill";
+        EXPECT_FALSE(region.intersects(leftEnd))
+            << "a frame draws the pill's round end, where the buttons' shadows beside it lie";
     }
     EXPECT_NE(row.grab(wave).toImage(), quiet) << "the wave shows the new level";
 }
@@ -455,4 +447,40 @@ TEST(CapsuleRenderTest, HoveredButtonGrowsWithoutMovingItsNeighbours)
     EXPECT_TRUE(near(row.grab().toImage().pixelColor(outside), IndicatorStyle::ink, 8));
     EXPECT_EQ(row.element(Id::AgentButton)->frame, agent);
     EXPECT_EQ(row.element(Id::MicButton)->frame, mic);
+}
+
+// The capsule's outline, which an overlay cut to it shows without a compositor, is the outline of
+// what it draws at least half opaque: told from its elements' shapes, it matches the picture's own
+// (give or take the antialiased edge), for a meeting and for the companion at rest.
+TEST(CapsuleRenderTest, TheOutlineFromTheShapesIsTheOutlineOfThePicture)
+{
+    DSReduceMotion::instance().setOverride(true);
+    for (const bool meeting : {true, false}) {
+        SCOPED_TRACE(meeting ? "meeting" : "companion at rest");
+        RecordingOverlayModel model;
+        if (meeting) {
+            model.onStopRecording = [] {};
+            model.setMeetingMode(true);
+            model.setState(OverlayState::listening());
+        } else {
+            restingAgent(model);
+        }
+        CapsuleRow row(model);
+        row.setRingsShown(false);
+        row.setClock([] { return kTime; });
+        row.resize(meeting ? 320 : 260, 48);
+        const QImage picture = row.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QRegion told = *row.outlineIn(row.rect());
+        int differing = 0;
+        int inside = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const bool drawn = qAlpha(picture.pixel(x, y)) >= 128;
+                inside += drawn ? 1 : 0;
+                differing += drawn != told.contains(QPoint(x, y)) ? 1 : 0;
+            }
+        }
+        ASSERT_GT(inside, 1000);
+        EXPECT_LT(differing, inside / 20) << differing << " of " << inside << " pixels differ";
+    }
 }

@@ -1,4 +1,5 @@
 #include "Shared/Panels/OverlayPanel.h"
+#include "Shared/Panels/OutlinedContent.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -241,4 +242,49 @@ TEST(OverlayPanelTest, APanelShapedWhileHiddenShowsNothingUntilItsContentsDraw)
     panel.showAt(QRect(10, 10, 100, 100));
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return panel.windowHandle()->mask() == regionOf(content->squares); }, 5000));
+}
+
+namespace {
+
+// A content that draws nothing itself and tells its outline: a square, or nothing to tell.
+class ToldOutline : public QWidget, public OutlinedContent
+{
+public:
+    using QWidget::QWidget;
+    std::optional<QRegion> told = QRegion(5, 5, 20, 20);
+    int drawn = 0;
+
+    std::optional<QRegion> outlineIn(const QRegion& area) override
+    {
+        return told ? std::optional(*told & area) : std::nullopt;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++drawn; }
+};
+
+} // namespace
+
+// A content that knows its outline is never drawn off screen for it: the window is cut to what it
+// tells (here a square it never draws); one that cannot tell is drawn to find out.
+TEST(OverlayPanelTest, AnOutlineTheContentTellsIsTakenWithoutDrawingIt)
+{
+    OverlayPanel panel;
+    auto* content = new ToldOutline(&panel);
+    auto* layout = new QVBoxLayout(&panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    panel.showAt(QRect(10, 10, 100, 100));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    const int drawnOnScreen = content->drawn;
+    panel.setShaped(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.windowHandle()->mask().contains(QPoint(10, 10)); }, 5000));
+    EXPECT_EQ(panel.windowHandle()->mask(), QRegion(5, 5, 20, 20));
+    EXPECT_EQ(content->drawn, drawnOnScreen) << "the content was drawn off screen for its outline";
+
+    content->told.reset();
+    panel.resize(101, 100);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !panel.windowHandle()->mask().contains(QPoint(10, 10)); }, 5000));
+    EXPECT_GT(content->drawn, drawnOnScreen);
 }

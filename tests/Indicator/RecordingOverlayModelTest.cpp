@@ -255,7 +255,7 @@ TEST(OverlayErrorTest, NamedErrors)
     EXPECT_EQ(OverlayError::connection("one").tone, OverlayError::Tone::Network);
 
     const OverlayError& mic = OverlayError::microphonePermission();
-    const OverlayError& ax = OverlayError::accessibilityPermission();
+    const OverlayError ax = OverlayError::accessibilityPermission(QStringLiteral("Нужен сеанс X11"));
     EXPECT_EQ(mic, OverlayError::microphonePermission());
     EXPECT_EQ(mic.title, QStringLiteral("Нет доступа к микрофону"));
     EXPECT_EQ(mic.buttonTitle, QStringLiteral("Открыть настройки"));

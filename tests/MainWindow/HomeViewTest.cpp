@@ -4,6 +4,8 @@
 #include "Features/Home/RecognitionCard.h"
 #include "Features/Home/RecognitionDayHeader.h"
 #include "Features/Home/RecognitionsList.h"
+#include "Models/Meetings/MeetingCalendar.h"
+#include "Models/Meetings/MeetingFormat.h"
 #include "Services/Preferences/SettingsViewModel.h"
 #include "Services/Usage/MonthlyDictationStatsViewModel.h"
 #include "Services/Usage/StatisticsViewModel.h"
@@ -102,6 +104,23 @@ TEST(RecentRecognitionsTest, TheWeekIsGroupedByDayLatestFirst)
                      .startsWith(QStringLiteral("Сегодня")));
 }
 
+// Home writes a day as the Secretary does, in each locale's own arrangement of day and month.
+TEST(RecentRecognitionsTest, ADayIsWrittenAsTheMeetingsWriteIt)
+{
+    const QDate today(2026, 12, 28);
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    EXPECT_EQ(RecentRecognitions::dayTitle(today, today, english), QStringLiteral("Сегодня, Dec 28"));
+    for (const QLocale& locale :
+         {english, QLocale(QLocale::Russian, QLocale::Russia), QLocale(QLocale::German)}) {
+        const MeetingCalendar calendar{QDateTime(today, QTime(9, 0), QTimeZone::utc()), QTimeZone::utc(), locale};
+        for (const QDate& day : {today, today.addDays(-1), today.addDays(-4)}) {
+            SCOPED_TRACE((locale.name() + QLatin1Char(' ') + day.toString(Qt::ISODate)).toStdString());
+            EXPECT_EQ(RecentRecognitions::dayTitle(day, today, locale),
+                      MeetingFormat::dayLabel(QDateTime(day, QTime(18, 0), QTimeZone::utc()), calendar));
+        }
+    }
+}
+
 TEST(RecentRecognitionsTest, EntrancesAreStaggeredUpToTheSixthItem)
 {
     // Three dictations today and one yesterday.
@@ -126,8 +145,8 @@ protected:
             {{QDate::currentDate().toString(QStringLiteral("yyyy-MM-01")), 1200, 4, 300, 2}});
         m_statistics = std::make_unique<StatisticsViewModel>(m_usage, m_auth);
         AccessTokenProvider noToken = [] { return noTokenTask(); };
-        m_monthly = std::make_unique<MonthlyDictationStatsViewModel>(noToken, *m_store, m_network,
-                                                                     ApiTestServer::baseUrl());
+        m_monthly = std::make_unique<MonthlyDictationStatsViewModel>(
+            noToken, *m_store, RestClient(m_network, ApiTestServer::baseUrl()));
         m_settings = std::make_unique<SettingsViewModel>(m_defaults, m_launchAtLogin);
         m_view = std::make_unique<HomeView>(m_history, *m_statistics, *m_monthly, *m_settings, m_clipboard);
         m_view->resize(950, 840);

@@ -156,8 +156,8 @@ protected:
         AccessTokenProvider provider = [token]() -> QCoro::Task<std::optional<QString>> {
             return tokenTask(token);
         };
-        auto made = std::make_unique<MonthlyDictationStatsViewModel>(provider, *m_store, m_network,
-                                                                     ApiTestServer::baseUrl());
+        auto made = std::make_unique<MonthlyDictationStatsViewModel>(
+            provider, *m_store, RestClient(m_network, ApiTestServer::baseUrl()));
         made->setClock([] { return QDateTime(QDate(2026, 3, 31), QTime(12, 0)); });
         return made;
     }

@@ -101,15 +101,15 @@ protected:
     std::unique_ptr<UsageHeatmapViewModel> heatmap(std::optional<QString> token, QDateTime now)
     {
         auto made = std::make_unique<UsageHeatmapViewModel>(tokenSource(std::move(token)), *m_store,
-                                                            m_network, ApiTestServer::baseUrl());
+                                                            RestClient(m_network, ApiTestServer::baseUrl()));
         made->setClock([now] { return now; });
         return made;
     }
 
     std::unique_ptr<MonthlyDictationStatsViewModel> monthly(const QDateTime* now)
     {
-        auto made = std::make_unique<MonthlyDictationStatsViewModel>(tokenSource(kToken), *m_store, m_network,
-                                                                     ApiTestServer::baseUrl());
+        auto made = std::make_unique<MonthlyDictationStatsViewModel>(
+            tokenSource(kToken), *m_store, RestClient(m_network, ApiTestServer::baseUrl()));
         made->setClock([now] { return *now; });
         return made;
     }

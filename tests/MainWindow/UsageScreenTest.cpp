@@ -1,5 +1,6 @@
 #include "Features/Usage/SecretaryUsageSection.h"
 #include "Features/Usage/UsageBarChart.h"
+#include "Features/Usage/UsageHeatmap.h"
 #include "Features/Usage/UsageHeatmapCanvas.h"
 #include "Features/Usage/UsageHeatmapView.h"
 #include "Features/Usage/UsageHeatmapViewModel.h"
@@ -11,6 +12,7 @@
 #include "ApiTestServer.h"
 #include "Core/Base/UtcZone.h"
 #include "Core/Protocols/MeetingsListing.h"
+#include "Platform/InstallLayout.h"
 #include "PreviewSupport/Main/MainWindowPreviewAuthStub.h"
 #include "PreviewSupport/Main/StatisticsPreviewUsageStub.h"
 #include "Services/Storage/LocalStore.h"
@@ -21,6 +23,7 @@
 
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -81,10 +84,10 @@ protected:
                                                           day(today.addDays(-2), 3000, 2, 3600, 1)});
         AccessTokenProvider noToken = [] { return noTokenTask(); };
         m_statistics = std::make_unique<StatisticsViewModel>(m_usage, m_auth);
-        m_heatmap =
-            std::make_unique<UsageHeatmapViewModel>(noToken, *m_store, m_network, ApiTestServer::baseUrl());
-        m_monthly = std::make_unique<MonthlyDictationStatsViewModel>(noToken, *m_store, m_network,
-                                                                     ApiTestServer::baseUrl());
+        m_heatmap = std::make_unique<UsageHeatmapViewModel>(noToken, *m_store,
+                                                            RestClient(m_network, ApiTestServer::baseUrl()));
+        m_monthly = std::make_unique<MonthlyDictationStatsViewModel>(
+            noToken, *m_store, RestClient(m_network, ApiTestServer::baseUrl()));
     }
 
     std::unique_ptr<UsageScreenView> screen(MeetingsListing* meetings = nullptr)
@@ -133,12 +136,35 @@ TEST(UsageScreenFiguresTest, DayWordsAndAverageSessions)
 
 TEST(UsageHeatmapCanvasTest, CellSizeFollowsTheWidthAndNeverGoesNegative)
 {
-    EXPECT_DOUBLE_EQ(UsageHeatmapCanvas::cellSide(0), 0);
-    EXPECT_DOUBLE_EQ(UsageHeatmapCanvas::cellSide(184), 0);
-    EXPECT_NEAR(UsageHeatmapCanvas::cellSide(772), 588.0 / 53, 1e-9);
+    EXPECT_DOUBLE_EQ(UsageHeatmapCanvas::cellSide(0, 20), 0);
+    EXPECT_DOUBLE_EQ(UsageHeatmapCanvas::cellSide(184, 20), 0);
+    EXPECT_NEAR(UsageHeatmapCanvas::cellSide(772, 20), 588.0 / 53, 1e-9);
     EXPECT_NEAR(UsageHeatmapCanvas::gridHeight(588.0 / 53), 95.66, 0.01);
     EXPECT_DOUBLE_EQ(UsageHeatmapCanvas::gridHeight(0), 18);
     EXPECT_NEAR(UsageHeatmapCanvas::waveDuration(), 1.308, 1e-9);
+}
+
+TEST(UsageHeatmapViewTest, TheLabelColumnHoldsTheWidestEnglishDayAndTheGridFollowsIt)
+{
+    QTranslator english;
+    ASSERT_TRUE(english.load(InstallLayout::current().translationsDir() + QStringLiteral("/kestro_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    UsageHeatmapView view(UsageHeatmap::placeholderLevels());
+    QCoreApplication::removeTranslator(&english);
+    view.resize(772, 200);
+    view.show();
+    ASSERT_EQ(view.dayLabels()[1]->text(), QStringLiteral("Mon"));
+    int column = 0;
+    for (const DSLabel* label : view.dayLabels()) {
+        EXPECT_GE(label->geometry().left(), 0) << label->text().toStdString();
+        EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+        column = std::max(column, label->geometry().right() + 1);
+    }
+    const QRect grid = view.canvas()->geometry();
+    EXPECT_EQ(grid.left(), column + int(UsageHeatmapView::kLabelGap));
+    EXPECT_EQ(grid.right() + 1, view.width());
+    EXPECT_NEAR(UsageHeatmapCanvas::cellSide(view.width(), view.labelWidth()),
+                (grid.width() - 52 * UsageHeatmapCanvas::kSpacing) / 53, 1);
 }
 
 TEST(UsageBarChartTest, BarsKeepAStubAndShareTheLargestCount)

@@ -1,6 +1,7 @@
 #include "Services/Meeting/MeetingAudioRecorder.h"
 #include "ManualAudioInputDevice.h"
 #include "Platform/Fake/FakeAudioFileFactory.h"
+#include "Platform/InstallLayout.h"
 #include "Platform/Modules/OnDemand.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -141,25 +143,44 @@ TEST(MeetingAudioRecorder, AFileThatCannotBeCreatedFailsTheStart)
 }
 
 // Where the module that writes the files is missing (the loader pointed at a folder without it),
-// the start fails in the interface's language, naming the module, and leaves nothing behind.
+// the start fails in the interface's language, naming the module, and leaves nothing behind: in
+// Russian without a table, wholly in English with the English one.
 TEST(MeetingAudioRecorder, WithoutTheFilesModuleTheStartSaysSoInTheInterfacesLanguage)
 {
-    QTemporaryDir empty;
-    PlatformModule ffmpeg(QStringLiteral("kestro-ffmpeg"), empty.path());
-    OnDemandAudioFileFactory files(ffmpeg);
-    auto mic = std::make_unique<ManualAudioInputDevice>(kMono16k);
-    ManualAudioInputDevice* microphone = mic.get();
-    MeetingAudioRecorder recorder(std::move(mic), nullptr, files);
-    const QString mix = empty.filePath(QStringLiteral("Meetings/m1/audio-0.m4a"));
+    const struct
+    {
+        const char* table;
+        const char* expected;
+    } cases[] = {
+        {nullptr, "Не удалось создать файл записи: модуль %1/kestro-ffmpeg.so недоступен"},
+        {"kestro_en.qm",
+         "Couldn’t create the recording file: the module %1/kestro-ffmpeg.so is not available"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table ? c.table : "no table");
+        QTranslator table;
+        if (c.table) {
+            ASSERT_TRUE(table.load(InstallLayout::current().translationsDir() + QLatin1Char('/') +
+                                   QLatin1String(c.table)));
+            QCoreApplication::installTranslator(&table);
+        }
+        QTemporaryDir empty;
+        PlatformModule ffmpeg(QStringLiteral("kestro-ffmpeg"), empty.path());
+        OnDemandAudioFileFactory files(ffmpeg);
+        auto mic = std::make_unique<ManualAudioInputDevice>(kMono16k);
+        ManualAudioInputDevice* microphone = mic.get();
+        MeetingAudioRecorder recorder(std::move(mic), nullptr, files);
+        const QString mix = empty.filePath(QStringLiteral("Meetings/m1/audio-0.m4a"));
 
-    const auto started = recorder.start(mix);
+        const auto started = recorder.start(mix);
+        const QString description = started ? QString() : started.error().description();
+        QCoreApplication::removeTranslator(&table);
 
-    ASSERT_FALSE(started);
-    EXPECT_EQ(started.error().description(),
-              QStringLiteral("Не удалось создать файл записи: модуль %1/kestro-ffmpeg.so недоступен")
-                  .arg(empty.path()));
-    EXPECT_FALSE(QFileInfo::exists(mix));
-    EXPECT_FALSE(microphone->isRunning());
+        ASSERT_FALSE(started);
+        EXPECT_EQ(description, QString::fromUtf8(c.expected).arg(empty.path()));
+        EXPECT_FALSE(QFileInfo::exists(mix));
+        EXPECT_FALSE(microphone->isRunning());
+    }
 }
 
 TEST(MeetingAudioRecorder, ARawFileThatCannotBeCreatedIsNoFailure)

@@ -2,6 +2,7 @@
 #include "Features/MeetingRecording/LiveBars.h"
 #include "Features/MeetingRecording/LiveTranscriptView.h"
 #include "Features/MeetingRecording/MeetingRecordingView.h"
+#include "Features/MeetingRecording/RecordingClock.h"
 #include "Features/MeetingRecording/RecordingTabButton.h"
 #include "Features/MeetingRecording/ScriptedTranscriptView.h"
 #include "Features/MeetingRecording/TypingDots.h"
@@ -9,6 +10,7 @@
 #include "Services/MeetingStore/SecretaryStore.h"
 
 #include <QAbstractButton>
+#include <QGraphicsEffect>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PaintAreas.h"
 #include "TextRecorder.h"
 
 namespace {
@@ -128,6 +131,59 @@ TEST(MeetingRecordingWindowTest, ARecordingWithoutAudioShowsItsErrorInPlaceOfThe
     EXPECT_EQ(view.recordingErrorText(), *store->recordingError());
     EXPECT_TRUE(view.startedLabel().endsWith(QStringLiteral(" · сегодня")));
     store->stopRecording();
+}
+
+namespace {
+
+QStringList textsDrawnIn(QWidget& widget, const QRegion& area)
+{
+    TextRecorder device;
+    widget.render(&device, area.boundingRect().topLeft(), area);
+    return device.texts;
+}
+
+} // namespace
+
+// The clock's dot pulses while the recording runs without any part of the window being drawn off
+// screen for it (no graphics effect), each step of the pulse draws the dot again and not the text,
+// and the text is drawn again when its second changes.
+TEST(MeetingRecordingWindowTest, TheClockDrawsItsPulseAndItsTextDirectly)
+{
+    SecretaryStore::Collaborators collaborators;
+    collaborators.isMock = true;
+    SecretaryStore store(std::move(collaborators));
+    MeetingRecordingWindow window;
+    window.follow(&store);
+    store.startRecording();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(window.view().showsClock());
+    for (const QWidget* part : window.findChildren<QWidget*>()) {
+        EXPECT_EQ(part->graphicsEffect(), nullptr) << part->metaObject()->className();
+    }
+    auto* clock = window.findChild<RecordingClock*>();
+    ASSERT_NE(clock, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clock->isPulsing(); }, 10000));
+    PaintAreas areas;
+    clock->installEventFilter(&areas);
+    // Two changes of the second, the pulse stepping meanwhile.
+    QStringList seconds{clock->text()};
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (clock->text() != seconds.last()) {
+                seconds << clock->text();
+            }
+            return seconds.size() == 3;
+        },
+        10000));
+    clock->removeEventFilter(&areas);
+    int textPaints = 0;
+    for (const QRegion& region : areas.regions) {
+        textPaints += textsDrawnIn(*clock, region).isEmpty() ? 0 : 1;
+    }
+    EXPECT_GE(textPaints, 1) << "a new second draws the text again";
+    EXPECT_LE(textPaints, 3) << "the text was drawn for pulse steps";
+    EXPECT_GE(areas.regions.size(), size_t(textPaints + 10)) << "the dot pulses";
+    store.stopRecording();
 }
 
 TEST(MeetingRecordingWindowTest, QuestionsAreTrimmedAndBlankOnesStayInTheField)

@@ -307,7 +307,7 @@ TEST_F(MeetingRoadTest, ASharedLinkThatCameBeforeTheWindowOpensItsMeetingOnTheMe
                           true);
     secretary->addShareToken(QStringLiteral("share-token"), QStringLiteral("shared-ref"));
     MeetingApp app([](MeetingApp& early) {
-        early.harness.router.route(QUrl(QStringLiteral("kestro://m/share-token")));
+        early.harness.router.route(QStringLiteral("kestro://m/share-token"));
     });
     ASSERT_EQ(app.scenes->currentContent(), KestroRootScenes::Content::Main);
     EXPECT_EQ(app.root.nav().selectedTab(), NavTab::secretary);

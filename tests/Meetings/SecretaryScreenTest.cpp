@@ -18,6 +18,7 @@
 #include "Services/MeetingStore/SecretaryStore.h"
 #include "Services/Secretary/SecretaryAPIClient.h"
 #include "Shared/Styles/Controls/DSAccessibility.h"
+#include "Shared/Styles/Controls/DSDot.h"
 #include "Shared/Styles/Controls/DSLabel.h"
 #include "Shared/Styles/DSColors.h"
 
@@ -154,6 +155,37 @@ TEST_F(SecretaryScreenTest, TheRecordButtonMirrorsTheStore)
     EXPECT_EQ(button.fill(), DSColors::dsPrimary());
     EXPECT_FALSE(button.isPulsing());
     EXPECT_TRUE(button.toolTip().isEmpty());
+}
+
+// While it records, the button's dot pulses by drawing itself at each step: no part of the button
+// is drawn off screen for it (no graphics effect).
+TEST_F(SecretaryScreenTest, TheRecordButtonsDotPulsesWithoutAnOffScreenPicture)
+{
+    auto store = makeStore(true);
+    RecordButton button(*store);
+    button.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
+    store->startRecording();
+    ASSERT_TRUE(button.isPulsing());
+    auto* dot = button.findChild<DSDot*>();
+    ASSERT_NE(dot, nullptr);
+    int dotPaints = 0;
+    struct Count : QObject
+    {
+        int& paints;
+        explicit Count(int& counter) : paints(counter) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } countDot(dotPaints);
+    dot->installEventFilter(&countDot);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dotPaints >= 5; }, 10000));
+    for (const QWidget* part : button.findChildren<QWidget*>()) {
+        EXPECT_EQ(part->graphicsEffect(), nullptr) << part->metaObject()->className();
+    }
+    store->stopRecording();
 }
 
 // A screen reader hears what the record button and the pending-uploads banner show now, not what

@@ -69,7 +69,7 @@ TEST(HotkeyStepTest, ChoosesKeysTypedThroughXTest)
     x.press(57);
     ASSERT_TRUE(QTest::qWaitFor([&] { return step.monitor().selected().size() == 2; }, kHotkeyWaitMs));
     EXPECT_EQ(step.monitor().selected(), (QSet<int>{125, 57}));
-    EXPECT_EQ(step.hintBadge()->text(), QStringLiteral("Super Space"));
+    EXPECT_EQ(step.hintBadge()->text(), QStringLiteral("Space"));
     EXPECT_EQ(step.hintLead(), QStringLiteral("Вы выбрали"));
     EXPECT_EQ(step.hintTail(), QStringLiteral("— зажимайте её и говорите."));
     ASSERT_TRUE(

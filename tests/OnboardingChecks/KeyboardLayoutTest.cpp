@@ -107,7 +107,8 @@ TEST(OnboardingKeyboardLayoutTest, CentresOfTheCaps)
 }
 
 // The monitor names the keys held together at the last press as the wizard's later steps do.
-TEST(HotkeyMonitorTest, LabelNamesTheChoiceModifiersFirst)
+// The label names the key the choice stores: an ordinary key before modifiers, else the lowest code.
+TEST(HotkeyMonitorTest, LabelNamesTheKeyTheChoiceStores)
 {
     struct Case
     {
@@ -117,13 +118,14 @@ TEST(HotkeyMonitorTest, LabelNamesTheChoiceModifiersFirst)
     const std::vector<Case> cases = {
         {{}, ""},
         {{30}, "A"},
-        {{125, 57}, "Super Space"},
-        {{30, 42, 29}, "Ctrl Shift A"},
-        {{54, 30, 29}, "Ctrl Правый Shift A"},
-        {{125, 126}, "Super Правый Super"},
-        {{97, 29}, "Ctrl Правый Ctrl"},
-        {{30, 16}, "Q A"},
-        {{7, 6}, "5 6"},
+        {{125, 57}, "Space"},
+        {{30, 42, 29}, "A"},
+        {{54, 30, 29}, "A"},
+        {{125, 126}, "Super"},
+        {{97, 29}, "Ctrl"},
+        {{97, 100}, "Правый Ctrl"},
+        {{30, 16}, "Q"},
+        {{7, 6}, "5"},
         {{1}, "Esc"},
         {{63}, "F5"},
         {{240}, "Клавиша 240"},

@@ -5,6 +5,7 @@
 #include "Features/Onboarding/OnboardingNotesPanel.h"
 #include "Features/Onboarding/OnboardingTryKeyArt.h"
 #include "Features/Onboarding/OnboardingTryView.h"
+#include "Platform/InstallLayout.h"
 #include "Platform/NativeKeyCode.h"
 #include "Platform/SampleAudio/SampleAudioInputDevice.h"
 #include "Services/Recording/SpeechRecordingService.h"
@@ -14,8 +15,12 @@
 #include "TestServer.h"
 #include "TranscribePeer.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTranslator>
 
 #include <QFontMetricsF>
 
@@ -79,6 +84,31 @@ void sendKey(QWidget& window, QEvent::Type type, quint16 code)
 {
     QKeyEvent event(type, Qt::Key_Control, Qt::NoModifier, NativeKeyCode::toNativeScanCode(code), 0, 0);
     QCoreApplication::sendEvent(window.windowHandle(), &event);
+}
+
+// The application's English table, installed for the life of a test.
+class EnglishInterface
+{
+public:
+    EnglishInterface()
+    {
+        loaded = table.load(InstallLayout::current().translationsDir() + QStringLiteral("/kestro_en.qm"));
+        QCoreApplication::installTranslator(&table);
+    }
+    ~EnglishInterface() { QCoreApplication::removeTranslator(&table); }
+
+    QTranslator table;
+    bool loaded = false;
+};
+
+// The texts a trial screen shows, the notes panel's text among them.
+QStringList shownTexts(const OnboardingTryView& view)
+{
+    QStringList texts{view.notesPanel()->noteText()->text()};
+    for (const DSLabel* label : view.findChildren<DSLabel*>()) {
+        texts << label->text();
+    }
+    return texts;
 }
 
 } // namespace
@@ -146,6 +176,59 @@ TEST(TrialControllerTest, DemoTypingCountsUserPerceivedCharacters)
     EXPECT_TRUE(OnboardingNoteText::caretVisibleAt(1300));
 }
 
+// A user of the English interface reads the sample phrase, the command, the selected text and its
+// shortened result in English, and the demonstration types the English phrase.
+TEST(TrialViewTest, TheEnglishInterfaceShowsTheDemonstrationInEnglish)
+{
+    EnglishInterface english;
+    ASSERT_TRUE(english.loaded);
+    const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+    OnboardingDictation demo;
+    const auto nothing = [] {};
+    struct Case
+    {
+        Kind kind;
+        QString card;
+        QString notes;
+    };
+    const Case cases[] = {
+        {Kind::dictation, QStringLiteral("“Hi Anna! Shall we talk tomorrow at three?”"), QString()},
+        {Kind::command, QStringLiteral("“Make it shorter”"),
+         QStringLiteral("Hi Anna! Let's have a call tomorrow at three and go over the launch plan. "
+                        "I'll prepare the slides, and you bring the sales figures.")},
+    };
+    for (const Case& expected : cases) {
+        OnboardingTryView view(expected.kind, QStringLiteral("Right Ctrl"), 97, true, demo, nothing, nothing,
+                               nothing);
+        view.resize(1080, 664);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        const QStringList texts = shownTexts(view);
+        EXPECT_TRUE(texts.contains(expected.card)) << texts.join(u'|').toStdString();
+        EXPECT_EQ(texts.first().toStdString(), expected.notes.toStdString());
+        for (const QString& text : texts) {
+            EXPECT_FALSE(text.contains(cyrillic)) << text.toStdString();
+        }
+    }
+
+    OnboardingTryController trial(Kind::dictation, QStringLiteral("Right Ctrl"), 97, true, demo);
+    trial.appear();
+    trial.holdStart();
+    trial.holdEnd();
+    ASSERT_TRUE(waitFor([&] { return trial.phase() == Phase::done; }));
+    EXPECT_EQ(trial.field(), QStringLiteral("Hi Anna! Shall we talk tomorrow at three?"));
+
+    OnboardingTryController command(Kind::command, QStringLiteral("Right Ctrl"), 97, true, demo);
+    command.appear();
+    command.holdStart();
+    command.holdEnd();
+    ASSERT_TRUE(waitFor([&] { return command.phase() == Phase::done; }));
+    EXPECT_EQ(
+        command.field(),
+        QStringLiteral(
+            "Anna, call tomorrow at 3 pm about the launch plan. Slides from me, sales figures from you."));
+}
+
 // The push-to-talk key (a plain key) starts and ends the take and never reaches the window.
 TEST(TrialViewTest, ThePushToTalkKeyDrivesTheDemonstration)
 {
@@ -178,8 +261,18 @@ TEST(TrialViewTest, ThePushToTalkKeyDrivesTheDemonstration)
     EXPECT_FALSE(view.trial().isWatchingKey());
 }
 
+// Runs xdotool with `arguments`, which give some window the X keyboard focus and wait until the
+// server says so.
+bool xdotool(const QStringList& arguments)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    return xdotool.waitForFinished(kTrialWaitMs) && xdotool.exitCode() == 0;
+}
+
 // Where the desktop holds the push-to-talk key (a portal's global shortcut: GNOME and KDE grab it),
-// no key event reaches the window; the session's key source reports it through the bridge.
+// no key event reaches the window; the session's key source reports it through the bridge, and it
+// counts only while the application is in front: the source hears the key in every application.
 TEST(TrialViewTest, TheKeyTheDesktopHoldsDrivesTheTrialThroughTheSessionsKeySource)
 {
     OnboardingDictation demo;
@@ -188,8 +281,30 @@ TEST(TrialViewTest, TheKeyTheDesktopHoldsDrivesTheTrialThroughTheSessionsKeySour
     view.resize(1080, 664);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const auto inFront = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; };
+    ASSERT_TRUE(
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(view.winId())}));
+    ASSERT_TRUE(waitFor(inFront));
     Q_EMIT demo.desktopKey(30, true);
     EXPECT_EQ(view.trial().phase(), Phase::idle) << "another key";
+
+    // Another application in front: the key is the user's there.
+    QProcess other;
+    other.start(QStringLiteral("xterm"), {QStringLiteral("-T"), QStringLiteral("trial-elsewhere")});
+    ASSERT_TRUE(other.waitForStarted());
+    ASSERT_TRUE(xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
+                         QStringLiteral("trial-elsewhere"), QStringLiteral("windowfocus"),
+                         QStringLiteral("--sync")}));
+    ASSERT_TRUE(waitFor([&] { return !inFront(); }));
+    Q_EMIT demo.desktopKey(66, true);
+    Q_EMIT demo.desktopKey(66, false);
+    EXPECT_EQ(view.trial().phase(), Phase::idle) << "a key pressed in another application";
+    other.kill();
+    other.waitForFinished();
+
+    ASSERT_TRUE(
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(view.winId())}));
+    ASSERT_TRUE(waitFor(inFront));
     Q_EMIT demo.desktopKey(66, true);
     EXPECT_EQ(view.trial().phase(), Phase::listening);
     Q_EMIT demo.desktopKey(66, false);

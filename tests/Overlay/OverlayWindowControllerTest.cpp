@@ -5,6 +5,7 @@
 #include "Features/Indicator/CloseTimerButton.h"
 #include "Features/Indicator/IndicatorView.h"
 #include "Features/Indicator/OverlayTextScale.h"
+#include "Platform/Fake/FakeCompositorStatus.h"
 #include "Platform/Fake/FakeOverlayWindowHints.h"
 #include "Platform/UserDefaults.h"
 #include "Shared/Panels/OverlayPlacement.h"
@@ -436,6 +437,29 @@ TEST_F(OverlayWindowControllerTest, TheAgentCapsuleShowsOnlyWhileTheAgentStaysAc
     EXPECT_TRUE(capsule().isShown());
     EXPECT_EQ(capsule().frame().size(), QSize(260, 48));
     EXPECT_FALSE(capsule().panel().isClickThrough());
+}
+
+// Without a compositor the panel shows only what it draws at least half opaque, which the stop
+// button's pulse ring never is: the companion's capsule at rest then has nothing that moves and no
+// frame clock running; with a compositor the ring pulses. The compositor coming and going switches
+// the ring of the capsule on show.
+TEST_F(OverlayWindowControllerTest, WithoutACompositorTheStopButtonRestsWithoutItsRing)
+{
+    FakeCompositorStatus compositor(false);
+    m_controller.followCompositor(compositor);
+    setCompanionOn(m_model, true);
+    m_controller.showAgentCapsule();
+    const auto row = [this] { return capsule().panel().findChild<IndicatorView*>()->capsuleRow(); };
+    ASSERT_TRUE(settles([&] {
+        return m_model.state() == OverlayState::bubble() && row() && row()->isVisible() &&
+               row()->element(CapsuleElement::Id::AgentStop);
+    }));
+    EXPECT_EQ(row()->element(CapsuleElement::Id::AgentStop)->motion, CapsuleElement::Motion::Still);
+    EXPECT_EQ(row()->frameInterval(), std::chrono::milliseconds(0));
+
+    compositor.setRunning(true);
+    EXPECT_TRUE(settles([&] { return row()->frameInterval() > std::chrono::milliseconds(0); }));
+    EXPECT_EQ(row()->element(CapsuleElement::Id::AgentStop)->motion, CapsuleElement::Motion::Pulse);
 }
 
 // A recording meeting keeps its capsule whole while the companion comes and goes: the timer and the

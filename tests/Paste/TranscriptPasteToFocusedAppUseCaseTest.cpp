@@ -6,6 +6,7 @@
 #include "Services/Paste/KeystrokePasteCommandInvoker.h"
 #include "Services/Paste/TimerMainQueueDelay.h"
 
+#include <QCoreApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,25 @@
 namespace {
 
 constexpr int kCeilingMs = 10000;
+
+// Keeps the delayed work until the test runs it.
+class ManualDelay : public MainQueueDelaying
+{
+public:
+    void asyncAfter(double seconds, std::function<void()> work) override
+    {
+        pending.push_back({seconds, std::move(work)});
+    }
+
+    void runFirst()
+    {
+        const auto work = std::move(pending.front().second);
+        pending.erase(pending.begin());
+        work();
+    }
+
+    std::vector<std::pair<double, std::function<void()>>> pending;
+};
 
 class TranscriptPasteUseCaseTest : public ::testing::Test
 {
@@ -84,6 +104,51 @@ TEST_F(TranscriptPasteUseCaseTest, NothingIsPostedOnceTheUseCaseIsGone)
     EXPECT_EQ(log, (QStringList{"pause:gone", "pause:other", "paste:other", "resume:other"}));
 }
 
+// The chord goes as soon as the clipboard is ours, not after a fixed wait: while the display
+// server has not made it ours, no turn of the event loop posts it; the notice that it is posts it,
+// with the text on it. The pause comes first and the resume after, as always.
+TEST_F(TranscriptPasteUseCaseTest, TheChordGoesOnceTheClipboardIsOurs)
+{
+    TranscriptPasteToFocusedAppUseCase patient(writer, invoker, delay, nullptr, 600);
+    clipboard.setOwnedOnSet(false);
+    patient.pasteTranscript(QStringLiteral("owned"), logging("o"));
+    for (int turn = 0; turn < 20; ++turn) {
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(log, (QStringList{"pause:o"}));
+    clipboard.setOwned(true);
+    // The notice posts it within a few turns of the event loop, on no clock.
+    for (int turn = 0; turn < 20 && log.size() < 2; ++turn) {
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(log, (QStringList{"pause:o", "paste:owned"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.size() == 3; }, kCeilingMs));
+    EXPECT_EQ(log.last(), QStringLiteral("resume:o"));
+}
+
+// A clipboard that is ours as soon as it is set (as on X11) posts the chord within a few turns
+// of the event loop: no fixed wait comes first.
+TEST_F(TranscriptPasteUseCaseTest, AClipboardOursAtOnceIsPastedAtOnce)
+{
+    useCase->pasteTranscript(QStringLiteral("now"), logging("n"));
+    for (int turn = 0; turn < 20 && log.size() < 2; ++turn) {
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(log, (QStringList{"pause:n", "paste:now"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.size() == 3; }, kCeilingMs));
+}
+
+// A clipboard that never becomes ours (another program took it at once) still gets its chord, at
+// the ceiling.
+TEST_F(TranscriptPasteUseCaseTest, WithoutTheClipboardTheChordGoesAtTheCeiling)
+{
+    clipboard.setOwnedOnSet(false);
+    useCase->pasteTranscript(QStringLiteral("unowned"), logging("u"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.size() == 3; }, kCeilingMs));
+    EXPECT_EQ(log, (QStringList{"pause:u", "paste:unowned", "resume:u"}));
+    EXPECT_FALSE(clipboard.isOwned());
+}
+
 // Where the paste chord cannot let go of modifier keys the user still holds (a Wayland desktop
 // reads them with it), the chord waits until they are up, and goes anyway at the ceiling.
 TEST_F(TranscriptPasteUseCaseTest, TheKeystrokeWaitsWhileTheUserHoldsModifierKeys)
@@ -105,4 +170,27 @@ TEST_F(TranscriptPasteUseCaseTest, TheKeystrokeWaitsWhileTheUserHoldsModifierKey
     poster.held = HeldModifiers::Unknown;
     invoker.invokeSyntheticPaste();
     EXPECT_EQ(poster.pastes, 3);
+}
+
+// While the keystroke waits for modifier keys the user holds (a Wayland desktop reads them with
+// it), the push-to-talk key stays paused and the clipboard keeps the text: the key is resumed only
+// the configured time after the keystroke went out.
+TEST_F(TranscriptPasteUseCaseTest, TheKeyIsResumedOnlyAfterAKeystrokeThatWaited)
+{
+    ManualDelay manual;
+    TranscriptPasteToFocusedAppUseCase waiting(writer, invoker, manual);
+    poster.held = HeldModifiers::Held;
+    waiting.pasteTranscript(QStringLiteral("held"), logging("held"));
+    EXPECT_TRUE(manual.pending.empty()) << "the keystroke waits for the clipboard, not for a clock";
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return poster.heldLooks >= 3; }, kCeilingMs));
+    EXPECT_EQ(poster.pastes, 0);
+    EXPECT_TRUE(manual.pending.empty()) << "the key is resumed before the keystroke";
+
+    poster.held = HeldModifiers::None;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return poster.pastes == 1; }, kCeilingMs));
+    ASSERT_EQ(manual.pending.size(), 1u);
+    EXPECT_EQ(manual.pending.front().first, TranscriptPasteConfiguration{}.resumeDelaySeconds);
+    manual.runFirst();
+    EXPECT_EQ(log, (QStringList{"pause:held", "paste:held", "resume:held"}));
 }

@@ -83,3 +83,36 @@ TEST(XTestPasteTest, PastesIntoTheFocusedX11TextFieldDespiteAHeldModifier)
         << field.text().toStdString();
     EXPECT_EQ(clipboard.text(), text);
 }
+
+// The clipboard is ours from the moment the text is set (the X server confirmed the selection's
+// owner), so the paste need not wait for it; once another client takes the selection it is no
+// longer ours, and the clipboard says so.
+TEST(XTestPasteTest, TheClipboardIsOursOnceSetUntilAnotherClientTakesIt)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        GTEST_SKIP() << "needs an X11 display (run under xvfb-run)";
+    }
+    QtClipboard clipboard;
+    int notices = 0;
+    QObject::connect(&clipboard, &Clipboard::ownedChanged, [&notices] { ++notices; });
+    clipboard.setText(QStringLiteral("ours"));
+    EXPECT_TRUE(clipboard.isOwned());
+
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    const Window window = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
+    const Atom selection = XInternAtom(other, "CLIPBOARD", False);
+    notices = 0;
+    XSetSelectionOwner(other, selection, window, CurrentTime);
+    XSync(other, False);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notices > 0 && !clipboard.isOwned(); }, kCeilingMs));
+
+    // Set again, it is ours again.
+    bool ownedAgain = false;
+    ClipboardPasteboardWriter writer(clipboard);
+    writer.setPlainText(QStringLiteral("ours again"));
+    writer.whenOwned(60, [&] { ownedAgain = clipboard.isOwned(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ownedAgain; }, kCeilingMs));
+    XDestroyWindow(other, window);
+    XCloseDisplay(other);
+}

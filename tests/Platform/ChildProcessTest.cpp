@@ -401,6 +401,54 @@ TEST_F(ChildProcessTest, AChildInASessionOfItsOwnHasNoTerminal)
     EXPECT_EQ(fields[4], QByteArray("0")) << "no controlling terminal";
 }
 
+// A contained child takes along what it started even once that left its group or its session: in
+// a PID namespace of its own where the system allows one (as the child's own user, seen as itself),
+// else through its session (which a program started with setsid has left). What is left is written
+// down by its number as the system knows it (its /proc entry).
+TEST_F(ChildProcessTest, AContainedChildTakesAlongWhatItStarted)
+{
+    using Means = std::optional<ChildContainment::Means>;
+    const QByteArray leaveBehind =
+        "sh -c 'read -r me rest < /proc/self/stat; echo $me > \"$0\"; exec sleep 600' ";
+    struct Case
+    {
+        const char* name;
+        // None: what this system offers.
+        Means means;
+        QByteArray start;
+    };
+    const Case cases[] = {
+        {"a session of its own, in a namespace", std::nullopt, "setsid " + leaveBehind},
+        {"a group of its own, in a namespace", std::nullopt, "set -m; " + leaveBehind},
+        {"a group of its own, kept in nothing", ChildContainment::Means{}, "set -m; " + leaveBehind},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString written = folder.filePath(QStringLiteral("left"));
+        ChildProcessLaunch launch;
+        launch.program = QStringLiteral("/bin/bash");
+        launch.arguments = {
+            QStringLiteral("-c"),
+            QString::fromUtf8(row.start + "\"$1\" & while [ ! -s \"$1\" ]; do sleep 0.01; done; id -u"),
+            QStringLiteral("bash"), written};
+        launch.ownSession = true;
+        launch.contained = true;
+        LinuxChildProcessLauncher launcher =
+            row.means ? LinuxChildProcessLauncher(*row.means) : LinuxChildProcessLauncher();
+        const CollectedOutput done = QCoro::waitFor(launcher.run(launch, 1024));
+        EXPECT_EQ(done.exit, ChildExit::exited(0)) << qPrintable(done.exit.description());
+        EXPECT_EQ(done.output, QByteArray::number(::getuid()) + '\n') << "the child sees its own user";
+        QFile left(written);
+        ASSERT_TRUE(left.open(QIODevice::ReadOnly));
+        const qint64 pid = left.readAll().trimmed().toLongLong();
+        ASSERT_GT(pid, 0);
+        EXPECT_TRUE(waitUntilGone(pid)) << "left running: " << pid;
+        ::kill(pid_t(pid), SIGKILL);
+    }
+}
+
 // An interrupt reaches the child and what it started; the child decides how to end.
 TEST_F(ChildProcessTest, AnInterruptReachesTheWholeGroup)
 {
@@ -521,6 +569,50 @@ TEST_F(ChildProcessTest, RunCollectsTheOutputUpToItsBoundAndStopsAChildThatPrint
         QCoro::waitFor(m_launcher.run(named(QStringLiteral("/no/such/program"), {}), 100));
     EXPECT_EQ(missing.exit.kind, Kind::FailedToStart);
     EXPECT_FALSE(missing.overflowed);
+}
+
+// Only the last marked block of what a child prints is kept; what it prints around it, however
+// long, is passed over.
+TEST_F(ChildProcessTest, RunForBlockKeepsOnlyTheMarkedBlock)
+{
+    using Kind = ChildExit::Kind;
+    const QString begin = QStringLiteral("out:BEGIN");
+    const QString end = QStringLiteral("out:END");
+    const CollectCase cases[] = {
+        {"the block among other lines",
+         {QStringLiteral("out:before"), begin, QStringLiteral("out:one"), QStringLiteral("out:two"), end,
+          QStringLiteral("out:after")},
+         100,
+         "one\ntwo\n",
+         false,
+         Kind::Exited},
+        {"long lines and a flood around it, past the bound",
+         QStringList{QStringLiteral("long:100000")} + QStringList(200, QStringLiteral("out:0123456789")) +
+             QStringList{begin, QStringLiteral("out:one"), end, QStringLiteral("long:100000")},
+         100, "one\n", false, Kind::Exited},
+        {"the last of two blocks",
+         {begin, QStringLiteral("out:old"), end, begin, QStringLiteral("out:new"), end},
+         100,
+         "new\n",
+         false,
+         Kind::Exited},
+        {"a block never ended", {begin, QStringLiteral("out:one")}, 100, "", false, Kind::Exited},
+        {"no block", {QStringLiteral("out:one")}, 100, "", false, Kind::Exited},
+        {"a block past the bound, then a hang",
+         {begin, QStringLiteral("out:0123456789"), QStringLiteral("hang")},
+         8,
+         "",
+         true,
+         Kind::Stopped},
+    };
+    for (const CollectCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        const CollectedOutput done = QCoro::waitFor(
+            m_launcher.runForBlock(helperDoing(row.actions), {"BEGIN", "END"}, row.maxOutputBytes));
+        EXPECT_EQ(done.exit.kind, row.kind) << qPrintable(done.exit.description());
+        EXPECT_EQ(done.output, row.output);
+        EXPECT_EQ(done.overflowed, row.overflowed);
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -60,10 +61,12 @@ TEST(FakeInstanceChannelTest, TheNameIsFreeAgainWhenTheFirstInstanceEnds)
 TEST(DBusInstanceChannelWithoutBusTest, ClaimsTheFirstInstanceWhenThereIsNoBusToAsk)
 {
     const QString name = QStringLiteral("kestro-test-no-bus");
+    const QTemporaryDir runtime;
     {
         DBusInstanceChannel channel(
             QStringLiteral("io.kestro.KestroTest.NoBus"),
-            QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), name));
+            QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), name),
+            runtime.filePath(QStringLiteral("kestro-instance")));
         EXPECT_TRUE(channel.claim());
         EXPECT_FALSE(channel.forwardUrl(kSignInUrl));
     }
@@ -95,6 +98,11 @@ protected:
         return QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
     }
 
+    // A record of the test's own: the test session's may be held by an end-to-end suite's instance.
+    QString record() const { return m_runtime.filePath(QStringLiteral("kestro-instance")); }
+
+    QTemporaryDir m_runtime;
+
     const QString m_service =
         QStringLiteral("io.kestro.KestroTest.p%1").arg(QCoreApplication::applicationPid());
     QStringList m_connections;
@@ -102,7 +110,7 @@ protected:
 
 TEST_F(DBusInstanceChannelTest, TheFirstInstanceReceivesWhatALaterOneSendsInOrder)
 {
-    DBusInstanceChannel first(m_service, connect(QStringLiteral("kestro-first")));
+    DBusInstanceChannel first(m_service, connect(QStringLiteral("kestro-first")), record());
     QSignalSpy urls(&first, &InstanceChannel::urlForwarded);
     QSignalSpy activations(&first, &InstanceChannel::activationRequested);
     ASSERT_TRUE(first.claim());
@@ -111,7 +119,7 @@ TEST_F(DBusInstanceChannelTest, TheFirstInstanceReceivesWhatALaterOneSendsInOrde
     // process, while this thread's event loop serves the first instance.
     const QDBusConnection laterConnection = connect(QStringLiteral("kestro-later"));
     auto later = std::async(std::launch::async, [&] {
-        DBusInstanceChannel channel(m_service, laterConnection);
+        DBusInstanceChannel channel(m_service, laterConnection, record());
         return std::vector<bool>{channel.claim(), channel.forwardUrl(kSignInUrl),
                                  channel.forwardUrl(kMeetingUrl), channel.requestActivation()};
     });
@@ -125,7 +133,7 @@ TEST_F(DBusInstanceChannelTest, TheFirstInstanceReceivesWhatALaterOneSendsInOrde
 
 TEST_F(DBusInstanceChannelTest, WithoutAFirstInstanceNothingIsDelivered)
 {
-    DBusInstanceChannel alone(m_service, connect(QStringLiteral("kestro-alone")));
+    DBusInstanceChannel alone(m_service, connect(QStringLiteral("kestro-alone")), record());
 
     EXPECT_FALSE(alone.forwardUrl(kSignInUrl));
     EXPECT_FALSE(alone.requestActivation());
@@ -133,8 +141,9 @@ TEST_F(DBusInstanceChannelTest, WithoutAFirstInstanceNothingIsDelivered)
 
 TEST_F(DBusInstanceChannelTest, TheNameIsFreeAgainWhenTheFirstInstanceEnds)
 {
-    auto first = std::make_unique<DBusInstanceChannel>(m_service, connect(QStringLiteral("kestro-first")));
-    DBusInstanceChannel later(m_service, connect(QStringLiteral("kestro-later")));
+    auto first =
+        std::make_unique<DBusInstanceChannel>(m_service, connect(QStringLiteral("kestro-first")), record());
+    DBusInstanceChannel later(m_service, connect(QStringLiteral("kestro-later")), record());
     ASSERT_TRUE(first->claim());
     ASSERT_FALSE(later.claim());
 

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -170,6 +171,42 @@ TEST(ProcProcessTableTest, TheMachinesTableHasThisProgramAndNoKernelThread)
     for (const ProcessRow& row : rows) {
         EXPECT_FALSE(kernelThreads.contains(row.pid)) << row.name.toStdString();
     }
+}
+
+// The named variables of a process's environment, and nothing of another user's process (its
+// folder is someone else's) nor of one that is gone; a real child's are what it was started with.
+TEST(ProcProcessTableTest, TheEnvironmentIsReadOnlyFromThisUsersProcesses)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QByteArray environment =
+        QByteArrayLiteral("LANG=C\0WINDOWID=77\0TMUX_PANE=%1\0NOEQUALS\0WINDOWIDX=9\0");
+    write(root.filePath(QStringLiteral("300/environ")), environment);
+    write(root.filePath(QStringLiteral("301/environ")), environment);
+    ProcProcessTable table(root.path());
+    const QStringList names{QStringLiteral("WINDOWID"), QStringLiteral("TMUX_PANE"), QStringLiteral("TMUX")};
+
+    const QHash<QString, QString> expected{{QStringLiteral("WINDOWID"), QStringLiteral("77")},
+                                           {QStringLiteral("TMUX_PANE"), QStringLiteral("%1")}};
+    EXPECT_EQ(table.environment(300, names), expected);
+    EXPECT_FALSE(table.environment(302, names));
+    // Only the superuser can give a folder to another user here.
+    if (::getuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(root.filePath(QStringLiteral("301"))).constData(), 65534, 65534),
+                  0);
+        EXPECT_FALSE(table.environment(301, names));
+    }
+
+    QProcess child;
+    QProcessEnvironment childEnvironment;
+    childEnvironment.insert(QStringLiteral("WINDOWID"), QStringLiteral("4242"));
+    child.setProcessEnvironment(childEnvironment);
+    child.start(QStringLiteral("/bin/sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(child.waitForStarted());
+    EXPECT_EQ(ProcProcessTable().environment(qint32(child.processId()), names),
+              (QHash<QString, QString>{{QStringLiteral("WINDOWID"), QStringLiteral("4242")}}));
+    child.kill();
+    child.waitForFinished();
 }
 
 } // namespace

@@ -16,8 +16,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -36,21 +38,27 @@ protected:
                                     [this](const NotificationCenter::Notification&) { ++m_posts; });
     }
 
+    // The tab's desktop with the agents' hooks in `home` and `confirm` asked instead of a modal
+    // dialog.
+    AgentTabDesktop desktop(const QString& home, AgentHooksActions::Confirm confirm)
+    {
+        AgentTabDesktop made{m_settings,
+                             m_notifications,
+                             m_opener,
+                             m_clipboard,
+                             m_files,
+                             QStringLiteral("https://api.example.test"),
+                             KesMemory(m_dir.filePath(QStringLiteral("vault")))};
+        made.hooks = AgentHooksInstaller(home, home + QStringLiteral("/data/Kestro/bin/kestro-terminal"));
+        made.confirmHooks = std::move(confirm);
+        return made;
+    }
+
     std::unique_ptr<SettingsKesTab> tab()
     {
-        AgentTabDesktop desktop{m_settings,
-                                m_notifications,
-                                m_opener,
-                                m_clipboard,
-                                m_files,
-                                QStringLiteral("https://api.example.test"),
-                                KesMemory(m_dir.filePath(QStringLiteral("vault")))};
-        // The agents' hooks over an empty home of the test's own, never a modal dialog.
-        desktop.hooks =
-            AgentHooksInstaller(m_dir.filePath(QStringLiteral("home")),
-                                m_dir.filePath(QStringLiteral("home/data/Kestro/bin/kestro-terminal")));
-        desktop.confirmHooks = [](const HookConfirmation&) { return false; };
-        auto made = std::make_unique<SettingsKesTab>(std::move(desktop));
+        // The agents' hooks over an empty home of the test's own.
+        auto made = std::make_unique<SettingsKesTab>(
+            desktop(m_dir.filePath(QStringLiteral("home")), [](const HookConfirmation&) { return false; }));
         made->resize(640, 900);
         made->show();
         return made;
@@ -200,20 +208,10 @@ TEST_F(AgentTab, ConnectsAgentHooksOnlyAfterConfirmation)
     grok.close();
     bool accept = false;
     int asked = 0;
-    AgentTabDesktop desktop{m_settings,
-                            m_notifications,
-                            m_opener,
-                            m_clipboard,
-                            m_files,
-                            QStringLiteral("https://api.example.test"),
-                            KesMemory(m_dir.filePath(QStringLiteral("vault")))};
-    desktop.hooks =
-        AgentHooksInstaller(home.path(), home.filePath(QStringLiteral("data/Kestro/bin/kestro-terminal")));
-    desktop.confirmHooks = [&](const HookConfirmation&) {
+    SettingsKesTab tab(desktop(home.path(), [&](const HookConfirmation&) {
         ++asked;
         return accept;
-    };
-    SettingsKesTab tab(desktop);
+    }));
     tab.show();
 
     // The files are read off the event loop: the rows follow.
@@ -249,6 +247,44 @@ TEST_F(AgentTab, ConnectsAgentHooksOnlyAfterConfirmation)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return tab.hookStatusText(HookAgent::claude) == QStringLiteral("не подключено"); }, 30000));
     EXPECT_FALSE(tab.disconnectHooksButton()->isEnabled());
+}
+
+// The plan of a hook change is read on a worker before the confirmation: a tab closed in the
+// meantime is never asked and nothing is changed.
+TEST_F(AgentTab, AHookChangeAfterTheTabClosedAsksNothing)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral(".claude")));
+    int asked = 0;
+    auto tab = std::make_unique<SettingsKesTab>(desktop(home.path(), [&](const HookConfirmation&) {
+        ++asked;
+        return true;
+    }));
+    tab->show();
+
+    // The pool's one thread is held until the tab is gone, so the plan cannot be ready (and the
+    // confirmation asked at once) before the click returns.
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const int threads = pool.maxThreadCount();
+    pool.setMaxThreadCount(1);
+    QSemaphore held;
+    pool.start([&held] { held.acquire(); });
+    tab->connectHooksButton()->click();
+    tab.reset();
+    held.release();
+    // The worker's plan is handed back through the event loop ahead of anything posted after it.
+    QThreadPool::globalInstance()->waitForDone();
+    QObject context;
+    bool handedBack = false;
+    QMetaObject::invokeMethod(
+        &context, [&] { handedBack = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handedBack; }, 30000));
+    QThreadPool::globalInstance()->waitForDone();
+
+    pool.setMaxThreadCount(threads);
+
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral(".claude/settings.json"))));
 }
 
 } // namespace

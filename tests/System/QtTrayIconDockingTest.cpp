@@ -1,5 +1,6 @@
 #include "Platform/Linux/QtTrayIcon.h"
 #include "Platform/X11/X11SelectionOwner.h"
+#include "X11TrayHost.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -14,8 +15,6 @@
 #include <QThread>
 #include <QTimer>
 
-#include <X11/Xlib.h>
-
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -27,70 +26,6 @@ namespace QtTrayIconDocking {
 namespace {
 
 constexpr int kCeilingMs = 15000;
-constexpr long kRequestDock = 0;
-
-// A notification area as the desktop's panel runs one (the system tray protocol): it owns the
-// screen's tray selection, announces itself with a MANAGER message on the root window, and takes
-// the dock requests icons send it.
-class TrayHost
-{
-public:
-    TrayHost() : m_display(XOpenDisplay(nullptr))
-    {
-        if (!m_display) {
-            return;
-        }
-        m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
-        m_selection = XInternAtom(m_display, "_NET_SYSTEM_TRAY_S0", False);
-        m_opcode = XInternAtom(m_display, "_NET_SYSTEM_TRAY_OPCODE", False);
-        XSync(m_display, False);
-    }
-    ~TrayHost()
-    {
-        if (m_display) {
-            XDestroyWindow(m_display, m_window);
-            XCloseDisplay(m_display);
-        }
-    }
-
-    bool isValid() const { return m_display != nullptr; }
-
-    void start()
-    {
-        XSetSelectionOwner(m_display, m_selection, m_window, CurrentTime);
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = DefaultRootWindow(m_display);
-        event.xclient.message_type = XInternAtom(m_display, "MANAGER", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = CurrentTime;
-        event.xclient.data.l[1] = long(m_selection);
-        event.xclient.data.l[2] = long(m_window);
-        XSendEvent(m_display, DefaultRootWindow(m_display), False, StructureNotifyMask, &event);
-        XSync(m_display, False);
-    }
-
-    // The window of the first icon that asked to dock, once one has.
-    std::optional<unsigned long> dockedIcon()
-    {
-        while (XPending(m_display) > 0) {
-            XEvent event;
-            XNextEvent(m_display, &event);
-            if (event.type == ClientMessage && event.xclient.message_type == m_opcode &&
-                event.xclient.data.l[1] == kRequestDock) {
-                m_docked = static_cast<unsigned long>(event.xclient.data.l[2]);
-            }
-        }
-        return m_docked;
-    }
-
-private:
-    Display* m_display;
-    Window m_window = 0;
-    Atom m_selection = 0;
-    Atom m_opcode = 0;
-    std::optional<unsigned long> m_docked;
-};
 
 QIcon picture()
 {
@@ -120,7 +55,7 @@ protected:
     }
 
     X11SelectionOwner manager{"_NET_SYSTEM_TRAY_S"};
-    TrayHost host;
+    X11TrayHost host;
 };
 
 // The panel that holds the notification area starts after the application (both autostarted):

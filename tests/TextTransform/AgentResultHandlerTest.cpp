@@ -3,7 +3,6 @@
 #include "AgentPrinters.h"
 #include "Platform/Fake/FakeUrlOpener.h"
 #include "Services/TextTransform/ResultPresenting.h"
-#include "Services/TextTransform/ScriptConfirming.h"
 #include "Services/TextTransform/SystemActionExecutor.h"
 
 #include <QTest>
@@ -43,31 +42,14 @@ public:
     QList<Shown> shown;
 };
 
-class ScriptedConfirmation : public ScriptConfirming
-{
-public:
-    void confirm(const QString& script, const std::optional<QString>& appName,
-                 std::function<void(bool)> decided) override
-    {
-        asked.append({script, appName.value_or(QStringLiteral("<none>"))});
-        decided(accept);
-    }
-
-    bool accept = true;
-    QList<QPair<QString, QString>> asked;
-};
-
 const QString kUnavailable = QStringLiteral("Ошибка: Это действие недоступно в Linux.");
 
 class AgentResultHandlerTest : public ::testing::Test
 {
 protected:
-    QList<Shown> handle(const AgentResult& result, const std::optional<QString>& browserName = std::nullopt)
+    QList<Shown> handle(const AgentResult& result)
     {
-        handler.handle(result, browserName, panel, [this](const QString& text) { pasted.append(text); });
-        // Script outcomes arrive on a later turn of the event loop.
-        QTest::qWait(0);
-        QCoreApplication::processEvents();
+        handler.handle(result, panel, [this](const QString& text) { pasted.append(text); });
         return panel.shown;
     }
 
@@ -82,8 +64,7 @@ protected:
 
     FakeUrlOpener opener;
     SystemActionExecutor executor{opener};
-    ScriptedConfirmation confirmation;
-    AgentResultHandler handler{executor, confirmation};
+    AgentResultHandler handler{executor};
     RecordingPanel panel;
     QStringList pasted;
 };
@@ -142,17 +123,20 @@ TEST_F(AgentResultHandlerTest, OpensOnlyWebLinksAndShowsTheDisplayBriefly)
         SCOPED_TRACE(c.name);
         FakeUrlOpener caseOpener;
         SystemActionExecutor caseExecutor(caseOpener);
-        AgentResultHandler caseHandler(caseExecutor, confirmation);
+        AgentResultHandler caseHandler(caseExecutor);
         RecordingPanel casePanel;
         const AgentResult result{QStringLiteral("r"), QStringLiteral("o"), AgentActionType::OpenURL,
                                  AgentActionPayload{c.url, std::nullopt, std::nullopt}, c.display};
-        caseHandler.handle(result, std::nullopt, casePanel, [](const QString&) {});
+        caseHandler.handle(result, casePanel, [](const QString&) {});
         EXPECT_EQ(caseOpener.openedUrls(), c.opened);
         EXPECT_EQ(casePanel.shown, c.shown);
     }
 }
 
-TEST_F(AgentResultHandlerTest, AConfirmedScriptIsRefusedWithItsMessage)
+// No script can run on this desktop: the user is told so at once, for the applications whose
+// outcome the panel reports, and asked to confirm nothing; any other application's script stays
+// unreported, its display shown briefly.
+TEST_F(AgentResultHandlerTest, AScriptIsRefusedAtOnceWithoutAConfirmation)
 {
     struct Case
     {
@@ -161,78 +145,35 @@ TEST_F(AgentResultHandlerTest, AConfirmedScriptIsRefusedWithItsMessage)
         QList<Shown> shown;
     };
     const QList<Case> cases{
-        {"Notes without display",
-         script(QStringLiteral("Notes")),
-         {{QStringLiteral("Создаю заметку..."), std::nullopt, false, QStringLiteral("notes")},
-          {kUnavailable, 4000}}},
+        {"Notes without display", script(QStringLiteral("Notes")), {{kUnavailable, 4000}}},
         {"Reminders with display",
          script(QStringLiteral("Reminders"), QStringLiteral("Напомню завтра")),
-         {{QStringLiteral("Напомню завтра"), std::nullopt, false, QStringLiteral("reminder")},
-          {kUnavailable, 4000}}},
-        {"Calendar",
-         script(QStringLiteral("Calendar")),
-         {{QStringLiteral("Создаю событие..."), std::nullopt, false, QStringLiteral("calendar")},
-          {kUnavailable, 4000}}},
+         {{kUnavailable, 4000}}},
+        {"Calendar", script(QStringLiteral("Calendar")), {{kUnavailable, 4000}}},
+        {"an empty script", script(QStringLiteral("Notes"), {}, QString()), {{kUnavailable, 4000}}},
         {"another application with display",
          script(QStringLiteral("notes"), QStringLiteral("Готово")),
-         {{QStringLiteral("Готово"), 2000}, {kUnavailable, 4000}}},
-        {"no application", script(QString()), {kDismissed, {kUnavailable, 4000}}},
-        {"an empty script never reports back",
-         script(QStringLiteral("Notes"), {}, QString()),
-         {{QStringLiteral("Создаю заметку..."), std::nullopt, false, QStringLiteral("notes")}}},
+         {{QStringLiteral("Готово"), 2000}}},
+        {"another application without display", script(QStringLiteral("Safari")), {kDismissed}},
+        {"no application", script(QString()), {kDismissed}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         panel.shown.clear();
         EXPECT_EQ(handle(c.result), c.shown);
+        // Nothing comes later: no outcome of a script that never ran.
+        QTest::qWait(0);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(panel.shown, c.shown);
     }
-    EXPECT_EQ(confirmation.asked.size(), cases.size());
-    EXPECT_EQ(confirmation.asked.value(0), qMakePair(QStringLiteral("tell"), QStringLiteral("Notes")));
-    EXPECT_EQ(confirmation.asked.value(4).second, QStringLiteral("<none>"));
+    EXPECT_TRUE(opener.openedUrls().isEmpty());
 }
 
-TEST_F(AgentResultHandlerTest, ADeclinedOrMissingScriptOnlyDismisses)
+TEST_F(AgentResultHandlerTest, AMissingScriptOnlyDismisses)
 {
-    confirmation.accept = false;
-    EXPECT_EQ(handle(script(QStringLiteral("Notes"))), QList<Shown>{kDismissed});
-    panel.shown.clear();
     AgentResult withoutScript = script(QStringLiteral("Notes"));
     withoutScript.payload->script.reset();
     EXPECT_EQ(handle(withoutScript), QList<Shown>{kDismissed});
-    EXPECT_EQ(confirmation.asked.size(), 1);
-}
-
-TEST_F(AgentResultHandlerTest, TheTranslationPageOpensInTheBrowserThatWasInFront)
-{
-    const QString line = QStringLiteral("set translateURL to \"https://translate.google.com/?text=x\"\n"
-                                        "do shell script \"open \" & quoted form of translateURL");
-    struct Case
-    {
-        const char* name;
-        std::optional<QString> browser;
-        QString asked;
-    };
-    const QList<Case> cases{
-        {"no browser", std::nullopt, line},
-        {"plain name", QStringLiteral("Google Chrome"),
-         QStringLiteral("set translateURL to \"https://translate.google.com/?text=x\"\n"
-                        "do shell script \"open -a 'Google Chrome' \" & quoted form of translateURL")},
-        {"quotes and backslashes", QStringLiteral("It's \"B\\"),
-         QStringLiteral("set translateURL to \"https://translate.google.com/?text=x\"\n"
-                        "do shell script \"open -a 'It'\\\\''s \\\"B\\\\' \" & quoted form of translateURL")},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        confirmation.asked.clear();
-        handle(script(QString(), {}, line), c.browser);
-        ASSERT_EQ(confirmation.asked.size(), 1);
-        EXPECT_EQ(confirmation.asked.constFirst().first, c.asked);
-    }
-    confirmation.asked.clear();
-    handle(script(QString(), {}, QStringLiteral("do shell script \"open \" & quoted form of translateURL")),
-           QStringLiteral("Firefox"));
-    EXPECT_EQ(confirmation.asked.value(0).first,
-              QStringLiteral("do shell script \"open \" & quoted form of translateURL"));
 }
 
 } // namespace

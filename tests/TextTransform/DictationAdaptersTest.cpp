@@ -3,7 +3,6 @@
 #include "Services/TextTransform/AgentTextTransformer.h"
 #include "Services/TextTransform/DictationAgentResultHandler.h"
 #include "Services/TextTransform/ResultPresenting.h"
-#include "Services/TextTransform/ScriptConfirming.h"
 #include "Services/TextTransform/SystemActionExecutor.h"
 
 #include "AgentPrinters.h"
@@ -32,19 +31,6 @@ public:
     QStringList shown;
 };
 
-class Declining : public ScriptConfirming
-{
-public:
-    void confirm(const QString& script, const std::optional<QString>&,
-                 std::function<void(bool)> decided) override
-    {
-        scripts.append(script);
-        decided(false);
-    }
-
-    QStringList scripts;
-};
-
 // The push-to-talk road's transform and result handling, end to end against the demo account.
 TEST(DictationAdaptersTest, AnswersTravelWholeFromTheServerToTheirAction)
 {
@@ -57,8 +43,7 @@ TEST(DictationAdaptersTest, AnswersTravelWholeFromTheServerToTheirAction)
     AgentTextTransformer transformer(service);
     FakeUrlOpener opener;
     SystemActionExecutor executor(opener);
-    Declining confirmation;
-    AgentResultHandler handler(executor, confirmation);
+    AgentResultHandler handler(executor);
     Panel panel;
     DictationAgentResultHandler results(handler, panel);
     QStringList pasted;
@@ -68,7 +53,7 @@ TEST(DictationAdaptersTest, AnswersTravelWholeFromTheServerToTheirAction)
         request.commandName = command;
         request.token = QStringLiteral("t");
         const AgentResult result = QCoro::waitFor(transformer.transform(request));
-        results.handle(result, std::nullopt, [&](const QString& text) { pasted.append(text); });
+        results.handle(result, [&](const QString& text) { pasted.append(text); });
         return result;
     };
 
@@ -80,10 +65,12 @@ TEST(DictationAdaptersTest, AnswersTravelWholeFromTheServerToTheirAction)
     ASSERT_EQ(opener.openedUrls().size(), 1);
     EXPECT_EQ(opener.openedUrls().constFirst().host(), QStringLiteral("search.kestro.local"));
 
-    transformAndHandle(QStringLiteral("note"));
-    ASSERT_EQ(confirmation.scripts.size(), 1);
-    EXPECT_TRUE(confirmation.scripts.constFirst().contains(QStringLiteral("tell application \"Notes\"")));
-    EXPECT_EQ(panel.shown, QStringList({QStringLiteral("Открываю поиск"), QStringLiteral("<dismissed>")}));
+    const AgentResult note = transformAndHandle(QStringLiteral("note"));
+    EXPECT_EQ(note.actionType, AgentActionType::AppleScript);
+    ASSERT_TRUE(note.payload && note.payload->script);
+    EXPECT_TRUE(note.payload->script->contains(QStringLiteral("tell application \"Notes\"")));
+    EXPECT_EQ(panel.shown, QStringList({QStringLiteral("Открываю поиск"),
+                                        QStringLiteral("Ошибка: Это действие недоступно в Linux.")}));
 }
 
 } // namespace

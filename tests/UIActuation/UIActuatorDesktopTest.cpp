@@ -219,16 +219,24 @@ protected:
         environment.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("x11"));
         environment.remove(QStringLiteral("NO_AT_BRIDGE"));
         client.setProcessEnvironment(environment);
+        startClient({kSecret});
+    }
+
+    void TearDown() override { stop(client); }
+
+    // The fixture of the toolkit, with these arguments, its window shown.
+    void startClient(const QStringList& arguments)
+    {
+        output.clear();
         if (GetParam() == Toolkit::Qt) {
-            client.start(buildTreePath(KESTRO_UI_FIXTURE), {kSecret});
+            client.start(buildTreePath(KESTRO_UI_FIXTURE), arguments);
         } else {
-            client.start(QStringLiteral("/usr/bin/python3"), {buildTreePath(KESTRO_GTK_UI_FIXTURE), kSecret});
+            client.start(QStringLiteral("/usr/bin/python3"),
+                         QStringList{buildTreePath(KESTRO_GTK_UI_FIXTURE)} + arguments);
         }
         ASSERT_TRUE(client.waitForStarted());
         ASSERT_TRUE(waitForLine("ready")) << client.readAllStandardError().toStdString();
     }
-
-    void TearDown() override { stop(client); }
 
     bool waitForLine(const QByteArray& line)
     {
@@ -553,6 +561,22 @@ TEST_P(UIActuatorDesktopTest, AnotherProgramsKeyMappingChangesCostTheNextTextNoR
     EXPECT_EQ(requests[1], requests[0]);
 }
 
+// An action the focus is taken from on its way: by another window once it has taken `steps` steps
+// of the kind `step`.
+struct FocusTakenMidway
+{
+    const char* name;
+    QString action;
+    QJsonObject params;
+    SteeredInput::Step step;
+    int steps;
+    QString detail;
+    // The name field's text afterwards.
+    QString field;
+    // Typed into the name field before the action.
+    QString before;
+};
+
 // Another window takes the focus while the keys are on their way: the observed application gets
 // what was typed before, the other window nothing, no Return reaches either, and the answer says
 // how far the action got.
@@ -565,18 +589,7 @@ TEST_P(UIActuatorDesktopTest, KeysStopWhenAnotherWindowTakesTheFocusMidway)
     const QString text = QStringLiteral("abcdefghijklmnop").repeated(6);
     const QString typed = text.left(32);
     const QString notFront = QStringLiteral("не удалось вывести приложение вперёд");
-    const struct
-    {
-        const char* name;
-        QString action;
-        QJsonObject params;
-        SteeredInput::Step step;
-        // Another window takes the focus after this many steps.
-        int steps;
-        QString detail;
-        // The field's text afterwards.
-        QString field;
-    } cases[] = {
+    const FocusTakenMidway cases[] = {
         {"type_text",
          "type_text",
          {{"el", name}, {"text", text}, {"submit", true}},
@@ -621,6 +634,88 @@ TEST_P(UIActuatorDesktopTest, KeysStopWhenAnotherWindowTakesTheFocusMidway)
     EXPECT_TRUE(next.ok) << next.detail.toStdString();
     EXPECT_TRUE(waitForLine(QStringLiteral("text %1xyz!").arg(typed.left(31)).toUtf8()))
         << output.toStdString();
+}
+
+// The fixture opens a dialog of its own once its name field holds 50 characters, and the dialog
+// takes the focus while the keys are on their way: the field keeps what reached it before, the
+// dialog gets nothing, no Return reaches it, and the answer says how far the action got.
+TEST_P(UIActuatorDesktopTest, KeysStopWhenADialogOfTheSameApplicationTakesTheFocus)
+{
+    // Sixteen distinct letters make one chunk each.
+    const QString sixteen = QStringLiteral("abcdefghijklmnop");
+    const QString notFront = QStringLiteral("не удалось вывести приложение вперёд");
+    // The dialog opens during the step of the action the case names; "before" stays short of the 50
+    // characters.
+    const FocusTakenMidway cases[] = {
+        {"type_text",
+         "type_text",
+         {{"text", sixteen.repeated(12)}, {"submit", true}},
+         SteeredInput::Step::Typed,
+         4,
+         notFront + QStringLiteral(" (набрано 64 симв.)"),
+         sixteen.repeated(4),
+         {}},
+        {"type_text: its Return",
+         "type_text",
+         {{"text", "xyz"}, {"submit", true}},
+         SteeredInput::Step::Typed,
+         1,
+         notFront + QStringLiteral(" (набрано 3 симв., Enter не нажат)"),
+         sixteen.repeated(3) + QStringLiteral("xyz"),
+         sixteen.repeated(3)},
+        {"press_keys",
+         "press_keys",
+         {{"keys", QJsonArray{"x", "y", "return"}}},
+         SteeredInput::Step::Pressed,
+         1,
+         notFront + QStringLiteral(" (нажато 1 из 3)"),
+         sixteen.repeated(3) + QStringLiteral("qx"),
+         sixteen.repeated(3) + QStringLiteral("q")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        stop(client);
+        startClient({kSecret, QStringLiteral("dialog")});
+        const UIObservation observation = observeOnceReady();
+        const int name = numberOf(observation, QStringLiteral("TextField"), QStringLiteral("Name"));
+        ASSERT_GT(name, 0) << observation.tree.toStdString();
+        if (!c.before.isEmpty()) {
+            ASSERT_TRUE(act(QStringLiteral("type_text"),
+                            {{QStringLiteral("el"), name}, {QStringLiteral("text"), c.before}})
+                            .ok);
+            ASSERT_TRUE(waitForLine("text " + c.before.toUtf8())) << output.toStdString();
+        }
+        const unsigned long fixtureWindow = input.activeWindow();
+        ASSERT_NE(fixtureWindow, 0UL);
+        int steps = 0;
+        steered.then = [&](SteeredInput::Step step) {
+            if (step != c.step || ++steps != c.steps) {
+                return;
+            }
+            ASSERT_TRUE(waitForLine("dialog")) << output.toStdString();
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return input.activeProcess() == client.processId() && input.activeWindow() != 0 &&
+                           input.activeWindow() != fixtureWindow;
+                },
+                kCeilingMs))
+                << "the dialog never took the focus";
+        };
+        const UIActionResult result = act(c.action, c.params);
+        steered.then = nullptr;
+        EXPECT_EQ(result.error, QStringLiteral("NOT_FRONT"));
+        EXPECT_EQ(result.detail, c.detail);
+        // The next key goes to the dialog, now in front: it is the first the dialog gets.
+        EXPECT_TRUE(act(QStringLiteral("type_text"), {{QStringLiteral("text"), "!"}}).ok);
+        EXPECT_TRUE(waitForLine("dialog text !")) << output.toStdString();
+        const QStringList lines = QString::fromUtf8(output).split(u'\n');
+        EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^dialog text "))),
+                  QStringList{QStringLiteral("dialog text !")});
+        EXPECT_FALSE(lines.contains(QStringLiteral("dialog return"))) << output.toStdString();
+        const QStringList fieldTexts = lines.filter(QRegularExpression(QStringLiteral("^text ")));
+        ASSERT_FALSE(fieldTexts.isEmpty());
+        EXPECT_EQ(fieldTexts.constLast(), QStringLiteral("text ") + c.field);
+    }
 }
 
 // The companion is switched off while the action waits for its application to come to the front,

@@ -100,6 +100,7 @@ protected:
             {7, kAppPid, QStringLiteral("Draft tok_abc123 — editor"), QStringLiteral("Editor"), false},
             {9, kOwnPid, QStringLiteral("Kestro"), QStringLiteral("kestro"), false}};
         input.active = kAppPid;
+        input.activeWindowId = 7;
     }
 
     UIActuator::Timing fast() const

@@ -199,6 +199,75 @@ TEST_F(UIActuatorTest, AnActionAskedDuringAnObservationWaitsForItsNumbers)
     EXPECT_EQ(accessibility.tree().done().constLast().object, actuator.registry().element(okNumber)->element);
 }
 
+// A stop (the voice layer switching off) that comes while press or focus waits, for the element's
+// answer or for the application to come to the front, ends the action there: no focus moves and
+// no fallback click follows.
+TEST_F(UIActuatorTest, AStopWhilePressOrFocusWaitsEndsTheirFallbackClick)
+{
+    observe();
+    // The check box has no action of its own: its press falls back to a click at its centre.
+    const AccessibleRef checkBox = accessibility.tree().childAt(window, 4).value();
+    ASSERT_EQ(accessibility.tree().node(checkBox).name, QStringLiteral("Запомнить"));
+    const int checkBoxNumber = numberOf(checkBox);
+    const int fieldNumber = numberOf(field);
+    enum Wait
+    {
+        ElementAnswers,
+        FrontComes
+    };
+    const struct
+    {
+        const char* name;
+        QString action;
+        int element;
+        Wait wait;
+        // What the desktop saw.
+        QStringList events;
+    } cases[] = {
+        {"press, while the element answers", "press", checkBoxNumber, ElementAnswers, {}},
+        {"press, while its application comes to the front",
+         "press",
+         checkBoxNumber,
+         FrontComes,
+         {QStringLiteral("activate 7")}},
+        {"focus, while its application comes to the front",
+         "focus",
+         fieldNumber,
+         FrontComes,
+         {QStringLiteral("activate 7")}},
+        // The field does not answer: its focus falls back to a click.
+        {"focus, while the element answers", "focus", fieldNumber, ElementAnswers, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        input.events.clear();
+        accessibility.tree().clearDone();
+        accessibility.tree().node(field).answers =
+            c.action != QLatin1String("focus") || c.wait != ElementAnswers;
+        if (c.wait == FrontComes) {
+            input.active = 77;
+            input.activeWindowId = 70;
+            input.then = [&](const QString& event) {
+                if (event.startsWith(QLatin1String("activate"))) {
+                    actuator.stopInput();
+                }
+            };
+        } else {
+            accessibility.tree().onReach = [&] { actuator.stopInput(); };
+        }
+        const UIActionResult result = act(c.action, {{QStringLiteral("el"), c.element}});
+        input.then = nullptr;
+        accessibility.tree().onReach = nullptr;
+        EXPECT_EQ(result.error, QStringLiteral("FAILED"));
+        EXPECT_EQ(result.detail, QStringLiteral("ввод остановлен"));
+        EXPECT_EQ(input.events, c.events);
+        const QList<FakeAccessibleTree::Done> done = accessibility.tree().done();
+        EXPECT_TRUE(std::none_of(done.cbegin(), done.cend(), [](const FakeAccessibleTree::Done& each) {
+            return each.kind == QLatin1String("focus");
+        }));
+    }
+}
+
 // click, drag, scroll and hover: the point from "el", else "at", else "x" and "y"; each action's
 // argument cases, answers and the events posted.
 

@@ -354,6 +354,74 @@ TEST_F(UIActuatorTest, PressKeysPressesCombinationsInOrderAndAnswersItsCases)
     }
 }
 
+// Keys and fallback clicks go to the window that held the keyboard when the action began: another
+// window of the same application (a second document window) taking the keyboard stops them there,
+// as another application's would, and the answer says how far the action got. Where the desktop
+// names none of the application's windows as the one with the keyboard, nothing is sent at all.
+TEST_F(UIActuatorTest, AnotherWindowOfTheSameApplicationStopsKeysAndClicks)
+{
+    observe();
+    input.desktopWindows.append(
+        {8, kAppPid, QStringLiteral("Second draft — editor"), QStringLiteral("Editor"), false});
+    const QString notFront = kNotFrontDetail;
+    const QString sixteen = QStringLiteral("abcdefghijklmnop");
+    const struct
+    {
+        const char* name;
+        QString action;
+        QJsonObject params;
+        // The second window takes the keyboard after this event (at the element's answer when
+        // "answer"); with none, no window has the keyboard from the start.
+        QString switchAfter;
+        QString detail;
+        QStringList events;
+    } cases[] = {
+        {"type_text",
+         "type_text",
+         {{"text", sixteen.repeated(3)}, {"submit", true}},
+         "type " + sixteen,
+         notFront + QStringLiteral(" (набрано 16 симв.)"),
+         {"type " + sixteen}},
+        {"type_text: its Return",
+         "type_text",
+         {{"text", "ab"}, {"submit", true}},
+         "type ab",
+         notFront + QStringLiteral(" (набрано 2 симв., Enter не нажат)"),
+         {"type ab"}},
+        {"press_keys",
+         "press_keys",
+         {{"keys", QJsonArray{"a", "return"}}},
+         "keys 97",
+         notFront + QStringLiteral(" (нажато 1 из 2)"),
+         {"keys 97"}},
+        {"focus: its fallback click", "focus", {{"el", numberOf(field)}}, "answer", {}, {}},
+        {"type_text: no window has the keyboard", "type_text", {{"text", "ab"}}, {}, notFront, {}},
+        {"click: no window has the keyboard", "click", {{"x", 1}, {"y", 1}}, {}, notFront, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        input.events.clear();
+        input.activeWindowId = c.switchAfter.isEmpty() ? 0 : 7;
+        accessibility.tree().node(field).answers = c.switchAfter != QLatin1String("answer");
+        const auto switchWindows = [&] { input.activeWindowId = 8; };
+        input.then = [&](const QString& event) {
+            if (event == c.switchAfter) {
+                switchWindows();
+            }
+        };
+        if (c.switchAfter == QLatin1String("answer")) {
+            accessibility.tree().onReach = switchWindows;
+        }
+        const UIActionResult result = act(c.action, c.params);
+        input.then = nullptr;
+        accessibility.tree().onReach = nullptr;
+        EXPECT_EQ(result.error, QStringLiteral("NOT_FRONT"));
+        EXPECT_EQ(result.detail, c.detail);
+        EXPECT_EQ(input.events, c.events);
+    }
+    accessibility.tree().node(field).answers = true;
+}
+
 // Keys reach the observed application only: with another window in front and the window manager
 // refusing to switch, nothing is typed, pressed or focused.
 TEST_F(UIActuatorTest, KeysAndTheFocusNeedTheObservedApplicationInFront)

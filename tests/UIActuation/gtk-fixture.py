@@ -3,7 +3,9 @@
 # password field, a small table (columns "Item" and "Count", rows "pen 3" and "ink 7") and a menu
 # bar with a submenu; and a "More" button whose menu pops up. Prints "ready" once shown, then
 # "clicked OK", "menu Save", "menu Notes", "popup", "menu Copy" or "text <name field's text>". The
-# password's text is never printed.
+# password's text is never printed. With a second argument "dialog", a dialog of the window's own
+# opens once the name field holds 50 characters and takes the focus: it prints "dialog" when it
+# opens, then "dialog text <its field's text>" and "dialog return".
 import sys
 
 import gi
@@ -18,6 +20,27 @@ from gi.repository import Gdk, GLib, Gtk  # noqa: E402
 
 def say(line):
     print(line, flush=True)
+
+
+def dialog_opener(window):
+    dialog = Gtk.Window(title="Fixture dialog", transient_for=window)
+    dialog.set_type_hint(Gdk.WindowTypeHint.DIALOG)
+    answer = Gtk.Entry()
+    answer.get_accessible().set_name("Answer")
+    answer.connect("changed", lambda entry: say("dialog text " + entry.get_text()))
+    answer.connect("activate", lambda _: say("dialog return"))
+    dialog.add(answer)
+    opened = []
+
+    def open_dialog(entry):
+        if opened or len(entry.get_text()) < 50:
+            return
+        opened.append(True)
+        dialog.show_all()
+        dialog.present()
+        say("dialog")
+
+    return open_dialog
 
 
 def main():
@@ -78,6 +101,9 @@ def main():
     for index, title in enumerate(["Item", "Count"]):
         table.append_column(Gtk.TreeViewColumn(title, Gtk.CellRendererText(), text=index))
     box.pack_start(table, False, False, 0)
+
+    if len(sys.argv) > 2 and sys.argv[2] == "dialog":
+        name.connect("changed", dialog_opener(window))
 
     window.add(box)
     window.set_default_size(400, 300)

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace {
 
 // An application still running this long after its start counts as opened.
@@ -38,6 +41,21 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(
             QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\n").arg(name, exec).toUtf8());
+    }
+
+    // Moves a folder's modification time an hour back, as a folder nobody changed lately has it.
+    static void ageFolder(const QString& path)
+    {
+        timespec times[2] = {};
+        clock_gettime(CLOCK_REALTIME, &times[0]);
+        times[0].tv_sec -= 3600;
+        times[1] = times[0];
+        ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    }
+
+    ActionOutcome openApp(const QString& app)
+    {
+        return run(QStringLiteral("open_app"), QJsonObject{{QStringLiteral("app"), app}});
     }
 
     ActionOutcome run(const QString& name, const QJsonObject& params)
@@ -100,6 +118,34 @@ TEST_F(ActionAdaptersTest, ApplicationsStartFromTheirEntryAsArgumentVectors)
             EXPECT_FALSE(outcome.data.has_value());
         }
     }
+}
+
+// The entries are read once and kept while their folders stay as they were: an entry edited where
+// it lies is not seen; one added to the folder, or to a folder under it, is, and the edited one
+// with it.
+TEST_F(ActionAdaptersTest, ApplicationEntriesAreReadAgainOnlyOnceTheirFoldersChange)
+{
+    const QDir folder(applications.path());
+    ASSERT_TRUE(folder.mkdir(QStringLiteral("extra")));
+    ageFolder(folder.filePath(QStringLiteral("extra")));
+    ageFolder(folder.path());
+    EXPECT_TRUE(openApp(QStringLiteral("Заметки")).ok);
+
+    writeEntry(QStringLiteral("org.example.Notes"), QStringLiteral("Блокнот"), QStringLiteral("notes"));
+    EXPECT_EQ(openApp(QStringLiteral("Блокнот")).error, QStringLiteral("NOT_FOUND"));
+    EXPECT_TRUE(openApp(QStringLiteral("Заметки")).ok);
+
+    writeEntry(QStringLiteral("extra/viewer"), QStringLiteral("Просмотр"), QStringLiteral("viewer"));
+    const auto viewer = openApp(QStringLiteral("Просмотр"));
+    EXPECT_TRUE(viewer.ok) << viewer.error.value_or(QString()).toStdString();
+    EXPECT_TRUE(openApp(QStringLiteral("Блокнот")).ok);
+    EXPECT_EQ(openApp(QStringLiteral("Заметки")).error, QStringLiteral("NOT_FOUND"));
+
+    ageFolder(folder.filePath(QStringLiteral("extra")));
+    ageFolder(folder.path());
+    writeEntry(QStringLiteral("org.example.Calculator"), QStringLiteral("Калькулятор"),
+               QStringLiteral("calc"));
+    EXPECT_TRUE(openApp(QStringLiteral("Калькулятор")).ok);
 }
 
 TEST_F(ActionAdaptersTest, AnApplicationThatCannotStartFails)

@@ -431,16 +431,18 @@ TEST_F(AssistantCommandsTest, AnAgentKnownOnlyThroughItsHooksIsAddressed)
     EXPECT_EQ(model.notice()->turn.project, QStringLiteral("shop"));
 }
 
-// An editor keeps its windows in one process: the text goes into the window of the session's
-// project alone; a text pasted whose Return the lost front held back is not reported as sent, nor
-// as not typed; with several windows and none of them the session's, nothing is typed.
+// A terminal keeps its windows in one process: the text goes into the window the terminal names
+// to the session's agent alone, whatever the titles say; a text pasted whose Return the lost front
+// held back is not reported as sent, nor as not typed; where the terminal names no window of
+// several, nothing is typed.
 TEST_F(AssistantCommandsTest, ATextForAnAgentGoesIntoTheWindowOfItsSessionOnly)
 {
     AgentDesktopFixture desktop;
-    desktop.addAgentHost(200, QStringLiteral("Code"), QStringLiteral("api — Code"), 210,
+    desktop.addAgentHost(200, QStringLiteral("Xfce4-terminal"), QStringLiteral("✳ Claude Code"), 210,
                          QStringLiteral("/home/u/api"), 21);
     desktop.desktop.desktopWindows.prepend(
-        {22, 200, QStringLiteral("notes — Code"), QStringLiteral("Code"), false});
+        {22, 200, QStringLiteral("bash — ~/api"), QStringLiteral("Xfce4-terminal"), false});
+    const QHash<QString, QString> names21{{QStringLiteral("WINDOWID"), QStringLiteral("21")}};
     QTemporaryDir logs;
     const QString log = writeApiSessionLog(logs);
     ASSERT_FALSE(log.isEmpty());
@@ -455,7 +457,7 @@ TEST_F(AssistantCommandsTest, ATextForAnAgentGoesIntoTheWindowOfItsSessionOnly)
     const struct
     {
         const char* name;
-        QString sessionTitle;
+        QHash<QString, QString> environment;
         bool notesTakesFocus;
         bool ok;
         QString error;
@@ -463,30 +465,24 @@ TEST_F(AssistantCommandsTest, ATextForAnAgentGoesIntoTheWindowOfItsSessionOnly)
         QStringList events;
     } cases[] = {
         {"the other window in front",
-         QStringLiteral("api — Code"),
+         names21,
          false,
          true,
          {},
-         QStringLiteral("вставлено в Code, Enter нажат"),
+         QStringLiteral("вставлено в Xfce4-terminal, Enter нажат"),
          {QStringLiteral("activate 21"), paste, enter}},
         {"the other window takes the focus before Return",
-         QStringLiteral("api — Code"),
+         names21,
          true,
          false,
          QStringLiteral("NOT_FRONT"),
-         QStringLiteral("вставлено в Code, Enter не нажат"),
+         QStringLiteral("вставлено в Xfce4-terminal, Enter не нажат"),
          {QStringLiteral("activate 21"), paste}},
-        {"no window of the session's project",
-         QStringLiteral("main.cpp — Code"),
-         false,
-         false,
-         QStringLiteral("NO_HOST_APP"),
-         {},
-         {}},
+        {"the terminal names no window", {}, false, false, QStringLiteral("NO_HOST_APP"), {}, {}},
     };
     int answered = 0;
     for (const auto& c : cases) {
-        desktop.desktop.desktopWindows.last().title = c.sessionTitle;
+        desktop.setTerminalEnvironment(200, 210, c.environment);
         desktop.desktop.events.clear();
         desktop.desktop.active = 200;
         desktop.desktop.activeWindowId = 22;
@@ -510,7 +506,7 @@ TEST_F(AssistantCommandsTest, ATextForAnAgentGoesIntoTheWindowOfItsSessionOnly)
     }
 
     // Switched off once the text is pasted: no Return follows, and nothing is answered.
-    desktop.desktop.desktopWindows.last().title = QStringLiteral("api — Code");
+    desktop.setTerminalEnvironment(200, 210, names21);
     desktop.desktop.events.clear();
     desktop.desktop.activeWindowId = 22;
     desktop.afterPaste = [this] { commands->stop(); };
@@ -548,6 +544,7 @@ TEST_F(AssistantCommandsTest, ObservationsOfTheApplicationInFrontAnswerTheAssist
     tree.add(window, ok);
     input.desktopWindows = {{7, 4242, QStringLiteral("Заметки"), QStringLiteral("Notes"), false}};
     input.active = 4242;
+    input.activeWindowId = 7;
     auto& layer = make();
     ASSERT_TRUE(connected());
 

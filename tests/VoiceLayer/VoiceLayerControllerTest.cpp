@@ -240,6 +240,43 @@ TEST_F(VoiceLayerWakeTest, SignedOutInANoisyRoomTheWakeDetectorBacksOff)
     EXPECT_EQ(wakeMicrophone->openCount(), int(delays.size()) + 1);
 }
 
+// Silence past the idle time puts the layer in standby: the turn's recording ends and the wake
+// detector listens on its own microphone; a voice there wakes the layer, which listens again, and
+// the next turn reaches the assistant.
+TEST_F(VoiceLayerWakeTest, SilenceSendsTheLayerToStandbyAndAVoiceWakesItForTheNextTurn)
+{
+    transcribe.setScript(TranscribePeer::Script{});
+    thresholds.idleTimeoutMs = 200;
+    useNoisyWakeMicrophone();
+    auto& layer = make();
+    QList<VoiceLayerPhase> phases;
+    QObject watch;
+    QObject::connect(&model(), &VoiceLayerModel::phaseChanged, &watch,
+                     [&](VoiceLayerPhase phase) { phases.append(phase); });
+    layer.start();
+    ASSERT_TRUE(waitForPhase(VoiceLayerPhase::listening));
+    EXPECT_EQ(wakeMicrophone->openCount(), 0);
+
+    clockMs += 1000;
+    ASSERT_TRUE(waitForLoop([&] { return transcribe.sessions().size() == 2; }));
+    EXPECT_EQ(wakeMicrophone->openCount(), 1);
+    const auto standby = std::find(phases.begin(), phases.end(), VoiceLayerPhase::standby);
+    ASSERT_NE(standby, phases.end());
+    EXPECT_EQ(*(standby - 1), VoiceLayerPhase::listening);
+    EXPECT_EQ(QList<VoiceLayerPhase>(standby, phases.end()).mid(0, 3),
+              (QList<VoiceLayerPhase>{VoiceLayerPhase::standby, VoiceLayerPhase::connecting,
+                                      VoiceLayerPhase::listening}));
+    EXPECT_TRUE(sent(QStringLiteral("utterance")).isEmpty());
+
+    transcribe.setScript(TranscribePeer::Script{true, {{1, QStringLiteral("Привет")}}, {}, {}, true, {}});
+    ASSERT_TRUE(waitForPhase(VoiceLayerPhase::listening));
+    speakOneTurn();
+    ASSERT_TRUE(waitForLoop([&] { return sent(QStringLiteral("speech_done")).size() == 1; }));
+    const auto utterances = sent(QStringLiteral("utterance"));
+    ASSERT_EQ(utterances.size(), 1);
+    EXPECT_EQ(utterances[0].value(QLatin1String("text")).toString(), QStringLiteral("Привет"));
+}
+
 // A pending delayed arming is dropped when the user opens a turn meanwhile.
 TEST_F(VoiceLayerWakeTest, ATurnOpenedMeanwhileDropsThePendingWakeArming)
 {
@@ -270,6 +307,22 @@ TEST_F(VoiceLayerControllerTest, WithoutAMicrophoneTheIslandSaysWhatToDo)
     ASSERT_TRUE(waitForLoop([&] { return !wake->isArmed(); }));
     EXPECT_EQ(model().islandText(),
               QStringLiteral("Микрофон не включился — проверьте его и нажмите, чтобы начать снова"));
+}
+
+// The "не слушаю" card says the microphone did not open: it goes once the microphone records again.
+TEST_F(VoiceLayerControllerTest, TheNotListeningCardGoesOnceTheMicrophoneRecordsAgain)
+{
+    signedIn = false;
+    scheduler = timers.scheduler();
+    make().start();
+    ASSERT_TRUE(waitForPhase(VoiceLayerPhase::standby));
+    ASSERT_TRUE(model().notice().has_value());
+    EXPECT_EQ(model().notice()->title, QStringLiteral("не слушаю"));
+
+    signedIn = true;
+    controller->resumeListening();
+    ASSERT_TRUE(waitForPhase(VoiceLayerPhase::listening));
+    EXPECT_FALSE(model().notice().has_value()) << model().notice()->text.toStdString();
 }
 
 // Switched off while it speaks an answer, the layer says no more, falls back on no other voice,
@@ -493,6 +546,34 @@ TEST_F(VoiceLayerControllerTest, TheAnswerEndsTheCardBeforeItAndKeepsTheCardAfte
             EXPECT_EQ(notice->text, shown[turn]->text);
         }
     }
+}
+
+// An utterance the assistant answers with an error speaks nothing: the island shows the card
+// "нет связи" saying Kes is unavailable for 15 s, and the user has the turn again.
+TEST_F(VoiceLayerControllerTest, AnUtteranceTheAssistantCannotAnswerShowsTheNoConnectionCard)
+{
+    AssistantPeer::Script script;
+    script.answer = [](const QJsonObject&) {
+        return QList<QJsonObject>{pushed(QStringLiteral("error"), {{"code", QStringLiteral("INTERNAL")}})};
+    };
+    assistantPeer.setDefaultScript(script);
+    scheduler = timers.scheduler();
+    auto& layer = make();
+    layer.start();
+    ASSERT_TRUE(waitForPhase(VoiceLayerPhase::listening));
+    speakOneTurn();
+
+    ASSERT_TRUE(waitForLoop([&] { return model().notice().has_value(); }));
+    EXPECT_EQ(model().notice()->title, QStringLiteral("нет связи"));
+    EXPECT_EQ(model().notice()->text, QStringLiteral("Kes сейчас недоступен — попробуйте ещё раз"));
+    EXPECT_EQ(model().notice()->turn.project, QStringLiteral("Kes"));
+    ASSERT_TRUE(waitForPhase(VoiceLayerPhase::listening));
+    EXPECT_EQ(sent(QStringLiteral("utterance")).size(), 1);
+    EXPECT_TRUE(speakPeer.connections().isEmpty());
+    EXPECT_TRUE(synthesizer.spoken().isEmpty());
+
+    EXPECT_EQ(timers.fireAll(std::chrono::seconds(15)), 1);
+    EXPECT_FALSE(model().notice().has_value());
 }
 
 // Speech the assistant pushes: before the user has said anything it pre-empts the turn; while the

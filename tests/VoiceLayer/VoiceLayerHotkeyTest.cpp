@@ -3,6 +3,8 @@
 #include "Platform/KeyEventSource.h"
 #include "Platform/ModifierKeyMapping.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -83,6 +85,42 @@ TEST(VoiceLayerHotkeyTest, AFailedInstallIsTriedAgainByTheNextCall)
     EXPECT_EQ(source.starts, 2);
     source.send(57, ModifierKeyMapping::kControlFlag | ModifierKeyMapping::kAltFlag);
     EXPECT_EQ(toggles, 1);
+}
+
+// The source is shared with the push-to-talk key's watch, which holds it while the session shows no
+// keys: the shortcut's install asks the source again, and once the session shows the keys (the
+// push-to-talk key watched again after a permission was granted) the shortcut listens by itself.
+TEST(VoiceLayerHotkeyTest, AFailedInstallIsTriedAgainOnceTheSharedSourceListens)
+{
+    HandKeyEvents source;
+    source.failing = 2;
+    EXPECT_FALSE(source.acquire());
+    VoiceLayerHotkey hotkey(source, [] { return qint64(0); });
+    int toggles = 0;
+    QObject::connect(&hotkey, &VoiceLayerHotkey::toggled, [&] { ++toggles; });
+    EXPECT_FALSE(hotkey.install());
+    EXPECT_EQ(source.starts, 2) << "the install did not ask the source again";
+
+    source.release();
+    EXPECT_TRUE(source.acquire());
+    QCoreApplication::processEvents();
+    source.send(57, ModifierKeyMapping::kControlFlag | ModifierKeyMapping::kAltFlag);
+    EXPECT_EQ(toggles, 1);
+    EXPECT_EQ(source.starts, 3);
+    source.release();
+}
+
+// Nothing listens for the shortcut before its first install, whoever starts the source.
+TEST(VoiceLayerHotkeyTest, TryingAgainBeforeTheFirstInstallListensToNothing)
+{
+    HandKeyEvents source;
+    VoiceLayerHotkey hotkey(source, [] { return qint64(0); });
+    hotkey.tryAgain();
+    EXPECT_EQ(source.starts, 0);
+    EXPECT_TRUE(source.acquire());
+    QCoreApplication::processEvents();
+    source.release();
+    EXPECT_FALSE(source.isListening()) << "the shortcut took the source";
 }
 
 TEST(VoiceLayerHotkeyTest, AKeyPressedInTheLastTwoSecondsIsTyping)

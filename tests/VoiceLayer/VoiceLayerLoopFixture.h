@@ -140,7 +140,7 @@ protected:
         c.cleanScratch = [this] { ++scratchCleans; };
         c.scheduler = scheduler;
         c.focusScheduler = focusScheduler;
-        controller = std::make_unique<VoiceLayerController>(std::move(c));
+        controller = std::make_unique<VoiceLayerController>(std::move(c), thresholds);
         return *controller;
     }
 
@@ -214,6 +214,8 @@ protected:
     // How often the keys were asked the time (each look at whether the user types asks once).
     int keyClockReads = 0;
     std::unique_ptr<VoiceLayerController> controller;
+    // The turn's silences, on the test's clock.
+    TurnDetector::Thresholds thresholds;
     bool signedIn = true;
     qint64 clockMs = 1000000;
     // How often the layer has asked the clock the time.

@@ -5,6 +5,8 @@
 #include "SpeakerMonitor.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -116,6 +118,27 @@ LoudWindows loudWindows(const std::vector<qint16>& heard, qsizetype window)
         ++result.loud;
     }
     return result;
+}
+
+// The context switches of this process's thread of that name so far: how often it woke.
+qint64 wakeUpsOfThread(const QByteArray& name)
+{
+    const QString tasks = QStringLiteral("/proc/self/task");
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks + QLatin1Char('/') + task + QStringLiteral("/comm"));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != name)
+            continue;
+        QFile status(tasks + QLatin1Char('/') + task + QStringLiteral("/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1;
+        qint64 switches = 0;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("voluntary_ctxt_switches:") || line.startsWith("nonvoluntary_ctxt_switches:"))
+                switches += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+        }
+        return switches;
+    }
+    return -1;
 }
 
 class PulseSpeechOutputTest : public ::testing::Test
@@ -246,4 +269,26 @@ TEST_F(PulseSpeechOutputTest, PlaysSpeechLongerThanTheServerQueueWholeAndReports
             << "chunk " << chunk << " was reported " << double(endHeard - heardAtReport[size_t(chunk)]) / rate
             << " s before the speaker played its end";
     }
+}
+
+// One long chunk of speech, longer than the output waits idle before it closes: while the stream
+// takes it a little at a time, the output's thread sleeps until the server asks for more,
+// however long ago the chunk came. It wakes about as often as the server asks (a few tens of times
+// a second), never every millisecond.
+TEST_F(PulseSpeechOutputTest, SleepsUntilTheServerAsksForMoreOfALongChunk)
+{
+    output.setSampleRate(kRate);
+    const std::vector<qint16> speech = toneSpeech(12, kRate);
+    output.play(QByteArray(reinterpret_cast<const char*>(speech.data()), qsizetype(speech.size() * 2)),
+                [this] { ++reported; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kesStreams().size() == 1; }, kCeilingMs));
+    // Past the idle close's time since the chunk came, the chunk still being written.
+    QTest::qWait(PulseSpeechOutput::kIdleCloseMs + 500);
+    const qint64 before = wakeUpsOfThread("kestro.speech-o");
+    ASSERT_GE(before, 0) << "the output's thread is not running";
+    QTest::qWait(2000);
+    const qint64 after = wakeUpsOfThread("kestro.speech-o");
+    ASSERT_EQ(reported, 0) << "the speech ended before its thread's wake-ups were counted";
+    output.stop();
+    EXPECT_LT(after - before, 400) << "the output's thread woke " << after - before << " times in 2 s";
 }

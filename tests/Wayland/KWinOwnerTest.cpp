@@ -22,7 +22,8 @@
 #include <unistd.h>
 
 // Who may be taken for KDE's compositor: a program that takes KWin's name on a private bus, under
-// its own name and copied as kwin_wayland, answering every call with forged data or never at all.
+// its own name and copied as kwin_wayland, answering every call with forged data or never at all,
+// taken only as the compositor the session's Wayland socket leads to.
 namespace KWinOwnerOnAPrivateBus {
 
 namespace {
@@ -39,11 +40,15 @@ public:
         m_process.waitForFinished(kCeilingMs);
     }
 
-    bool start(const QString& program, const QString& address, bool silent)
+    // `listen`: a socket it listens at, as a compositor at the session's Wayland socket.
+    bool start(const QString& program, const QString& address, bool silent, const QString& listen = {})
     {
         QStringList arguments{address};
         if (silent) {
             arguments.append(QStringLiteral("--silent"));
+        }
+        if (!listen.isEmpty()) {
+            arguments << QStringLiteral("--listen") << listen;
         }
         m_process.start(program, arguments);
         return m_process.waitForStarted(kCeilingMs) && waitFor([this] { return m_ready; });
@@ -106,7 +111,8 @@ protected:
     // The stand-in under its own program name.
     static QString ownName() { return buildTreePath(KESTRO_KWIN_STANDIN); }
 
-    // The stand-in copied as a program named kwin_wayland, as any program of the user may be.
+    // The stand-in copied as a program named kwin_wayland, as any program of the user may be (root's
+    // own copy when the tests run as root, but in a folder others may write).
     QString namedAsKWin()
     {
         const QString copy = m_folder.filePath(QStringLiteral("kwin_wayland"));
@@ -117,12 +123,16 @@ protected:
         return copy;
     }
 
+    // The session's Wayland socket, where the stand-in listens when it plays the session's compositor.
+    QString sessionSocket() const { return m_folder.filePath(QStringLiteral("wayland-test")); }
+
     // A Wayland session's environment on that desktop, with no Sway socket to find.
     QProcessEnvironment desktop(const QString& name) const
     {
         QProcessEnvironment environment;
         environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), name);
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_folder.path());
+        environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-test"));
         return environment;
     }
 
@@ -144,45 +154,66 @@ protected:
 
 } // namespace
 
-TEST(KWinOwner, TakesForKDEsCompositorOnlyKWinsProgramRunAsThisUser)
+TEST(KWinOwner, TakesForKDEsCompositorOnlyKWinsProgramOfTheSystemOrTheSessionsCompositor)
 {
     using Facts = CompositorProcess::Facts;
     const uint user = 1000;
+    const auto kwin = [](qint64 pid, const char* program, bool system, qint64 parent = 1) {
+        return Facts{pid, parent, user, QString::fromLatin1(program), QStringLiteral("kwin_wayland"), system};
+    };
+    const auto unreadable = [](qint64 pid, qint64 parent) {
+        return Facts{pid, parent, user, std::nullopt, QStringLiteral("kwin_wayland"), false};
+    };
+    const Facts wrapper{
+        40,  1, user, QStringLiteral("/usr/bin/kwin_wayland_wrapper"), QStringLiteral("kwin_wayland_wr"),
+        true};
+    const Facts copiedWrapper{
+        40,   1, user, QStringLiteral("/home/u/bin/kwin_wayland_wrapper"), QStringLiteral("kwin_wayland_wr"),
+        false};
     struct Case
     {
         const char* what;
         Facts facts;
+        std::optional<Facts> session;
         bool compositor;
     };
     const std::vector<Case> cases = {
-        {"kwin_wayland",
-         {user, QStringLiteral("/usr/bin/kwin_wayland"), QStringLiteral("kwin_wayland"), true},
+        {"the system's kwin_wayland", kwin(50, "/usr/bin/kwin_wayland", true), std::nullopt, true},
+        {"the system's kwin_x11",
+         {50, 1, user, QStringLiteral("/usr/bin/kwin_x11"), QStringLiteral("kwin_x11"), true},
+         std::nullopt,
          true},
-        {"kwin_x11", {user, QStringLiteral("/usr/bin/kwin_x11"), QStringLiteral("kwin_x11"), false}, true},
-        {"kwin_wayland replaced by an update since it started",
-         {user, QStringLiteral("/usr/bin/kwin_wayland (deleted)"), QStringLiteral("kwin_wayland"), false},
-         true},
+        {"the system's kwin_wayland replaced by an update since it started",
+         kwin(50, "/usr/bin/kwin_wayland (deleted)", true), std::nullopt, true},
         {"another user's kwin_wayland",
-         {user + 1, QStringLiteral("/usr/bin/kwin_wayland"), QStringLiteral("kwin_wayland"), false},
+         {50, 1, user + 1, QStringLiteral("/usr/bin/kwin_wayland"), QStringLiteral("kwin_wayland"), true},
+         std::nullopt,
          false},
-        {"a program naming itself kwin_wayland",
-         {user, QStringLiteral("/usr/bin/python3.12"), QStringLiteral("kwin_wayland"), false},
+        {"a copy named kwin_wayland", kwin(50, "/home/u/bin/kwin_wayland", false), std::nullopt, false},
+        {"a copy named kwin_wayland beside another compositor of the session",
+         kwin(50, "/home/u/bin/kwin_wayland", false), kwin(60, "/usr/bin/kwin_wayland", true), false},
+        {"a copy named kwin_wayland that is the session's compositor",
+         kwin(50, "/home/u/bin/kwin_wayland", false), kwin(50, "/home/u/bin/kwin_wayland", false), true},
+        {"a system program naming itself kwin_wayland",
+         {50, 1, user, QStringLiteral("/usr/bin/python3.12"), QStringLiteral("kwin_wayland"), true},
+         std::nullopt,
          false},
-        {"a program whose folder is named kwin_wayland",
-         {user, QStringLiteral("/home/u/kwin_wayland/standin"), QStringLiteral("standin"), false},
+        {"the session's compositor of another name",
+         {50, 1, user, QStringLiteral("/usr/bin/sway"), QStringLiteral("sway"), true},
+         Facts{50, 1, user, QStringLiteral("/usr/bin/sway"), QStringLiteral("sway"), true},
          false},
-        {"kwin_wayland with file capabilities, its program unreadable",
-         {user, std::nullopt, QStringLiteral("kwin_wayland"), true},
-         true},
-        {"an undumpable program naming itself kwin_wayland without capabilities",
-         {user, std::nullopt, QStringLiteral("kwin_wayland"), false},
+        {"kwin_wayland with file capabilities, its program unreadable", unreadable(50, 1), std::nullopt,
          false},
-        {"a program with capabilities of another name",
-         {user, std::nullopt, QStringLiteral("ping"), true},
-         false},
+        {"kwin_wayland with file capabilities that is the session's compositor", unreadable(50, 1),
+         unreadable(50, 1), true},
+        {"kwin_wayland with file capabilities started by the system's wrapper holding the session's socket",
+         unreadable(50, 40), wrapper, true},
+        {"a program named kwin_wayland started by a copied wrapper holding the session's socket",
+         unreadable(50, 40), copiedWrapper, false},
+        {"a program named kwin_wayland started by another process", unreadable(50, 41), wrapper, false},
     };
     for (const Case& row : cases) {
-        EXPECT_EQ(KWinOwner::isCompositor(row.facts, user), row.compositor) << row.what;
+        EXPECT_EQ(KWinOwner::isCompositor(row.facts, user, row.session), row.compositor) << row.what;
     }
 }
 
@@ -194,33 +225,79 @@ TEST(KWinOwner, ReadsTheFactsOfARunningProcess)
     ASSERT_TRUE(facts->program);
     EXPECT_EQ(QFileInfo(*facts->program).canonicalFilePath(),
               QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
-    EXPECT_FALSE(KWinOwner::isCompositor(*facts, ::getuid()));
+    EXPECT_EQ(facts->pid, ::getpid());
+    EXPECT_EQ(facts->parent, ::getppid());
+    EXPECT_FALSE(facts->systemProgram) << "the tests' own program, built in the build tree";
+    EXPECT_FALSE(KWinOwner::isCompositor(*facts, ::getuid(), std::nullopt));
     EXPECT_FALSE(CompositorProcess::factsOf(0));
 }
 
-// A program of the user's that took KWin's name answers the scripting calls and reports a window
-// list of its own: it is asked nothing and its list is never shown.
-TEST_F(KWinOwnerTest, AProgramHoldingKWinsNameIsNotTakenForKWin)
+// A system program is a file root owns in a program folder along a path only root may write; a
+// root-owned copy elsewhere, or a path through a link, is not one.
+TEST(KWinOwner, ASystemProgramIsRootsFileInTheSystemsProgramFolders)
 {
-    StandIn standIn;
-    ASSERT_TRUE(standIn.start(ownName(), m_bus.address(), false)) << standIn.errors().toStdString();
-    EXPECT_TRUE(KWinOwner::compositorOwner(m_connection).isEmpty());
-
-    const std::unique_ptr<CompositorWindows> windows =
-        SessionWindows::make(waylandSession(), desktop(QStringLiteral("KDE")), m_connection);
-    EXPECT_EQ(windows, nullptr);
-    roundTrip();
-    ASSERT_TRUE(standIn.waitFor([&] { return standIn.calls().contains(QLatin1String("isScriptLoaded")); }));
-    EXPECT_EQ(standIn.calls(), QStringList{QStringLiteral("isScriptLoaded")})
-        << "only the test's own call reached the program";
+    const QString shell = QFileInfo(QStringLiteral("/bin/sh")).canonicalFilePath();
+    ASSERT_FALSE(shell.isEmpty());
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString copy = folder.filePath(QStringLiteral("kwin_wayland"));
+    ASSERT_TRUE(QFile::copy(shell, copy));
+    const std::vector<std::pair<QString, bool>> paths = {
+        {shell, true},
+        {copy, false},
+        {QStringLiteral("/usr/bin/../bin/") + QFileInfo(shell).fileName(), false},
+        {QStringLiteral("/usr/bin"), false},
+        {QStringLiteral("/usr/bin/kestro-no-such-program"), false},
+    };
+    for (const auto& [path, system] : paths) {
+        EXPECT_EQ(CompositorProcess::isSystemProgram(path), system) << path.toStdString();
+    }
 }
 
-// KWin's program on the bus, in a desktop session that is not KDE's, is not used.
+// A program of the user's that took KWin's name answers the scripting calls and reports a window
+// list of its own, under its own name, copied as kwin_wayland, and under its own name as the
+// session's compositor: it is asked nothing and its list is never shown.
+TEST_F(KWinOwnerTest, AProgramHoldingKWinsNameIsNotTakenForKWin)
+{
+    struct Case
+    {
+        const char* what;
+        QString program;
+        bool sessionsCompositor;
+    };
+    const std::vector<Case> cases = {
+        {"under its own name", ownName(), false},
+        {"copied as kwin_wayland", namedAsKWin(), false},
+        {"under its own name, the session's compositor", ownName(), true},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.what);
+        QFile::remove(sessionSocket());
+        StandIn standIn;
+        ASSERT_TRUE(standIn.start(row.program, m_bus.address(), false,
+                                  row.sessionsCompositor ? sessionSocket() : QString()))
+            << standIn.errors().toStdString();
+        EXPECT_TRUE(KWinOwner::compositorOwner(m_connection, sessionSocket()).isEmpty());
+
+        const std::unique_ptr<CompositorWindows> windows =
+            SessionWindows::make(waylandSession(), desktop(QStringLiteral("KDE")), m_connection);
+        EXPECT_EQ(windows, nullptr);
+        roundTrip();
+        ASSERT_TRUE(
+            standIn.waitFor([&] { return standIn.calls().contains(QLatin1String("isScriptLoaded")); }));
+        EXPECT_EQ(standIn.calls(), QStringList{QStringLiteral("isScriptLoaded")})
+            << "only the test's own call reached the program";
+    }
+}
+
+// KWin's program on the bus, the compositor of the session, in a desktop session that is not KDE's,
+// is not used.
 TEST_F(KWinOwnerTest, KWinIsUsedOnlyInAKdeSession)
 {
     StandIn standIn;
-    ASSERT_TRUE(standIn.start(namedAsKWin(), m_bus.address(), false)) << standIn.errors().toStdString();
-    EXPECT_FALSE(KWinOwner::compositorOwner(m_connection).isEmpty());
+    ASSERT_TRUE(standIn.start(namedAsKWin(), m_bus.address(), false, sessionSocket()))
+        << standIn.errors().toStdString();
+    EXPECT_FALSE(KWinOwner::compositorOwner(m_connection, sessionSocket()).isEmpty());
     const std::vector<std::pair<QString, bool>> desktops = {
         {QStringLiteral("KDE"), true},
         {QStringLiteral("ubuntu:KDE"), true},
@@ -242,7 +319,8 @@ TEST_F(KWinOwnerTest, KWinIsUsedOnlyInAKdeSession)
 TEST_F(KWinOwnerTest, ASilentKWinHoldsTheStartUpNot)
 {
     StandIn standIn;
-    ASSERT_TRUE(standIn.start(namedAsKWin(), m_bus.address(), true)) << standIn.errors().toStdString();
+    ASSERT_TRUE(standIn.start(namedAsKWin(), m_bus.address(), true, sessionSocket()))
+        << standIn.errors().toStdString();
     const std::unique_ptr<CompositorWindows> windows =
         SessionWindows::make(waylandSession(), desktop(QStringLiteral("KDE")), m_connection);
     ASSERT_NE(windows, nullptr) << "the start waited for answers that never came, and gave up";

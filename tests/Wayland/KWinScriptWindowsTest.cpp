@@ -1,6 +1,7 @@
 #include "Platform/Wayland/KWinScriptWindows.h"
 
 #include "HeadlessKWin.h"
+#include "Platform/Wayland/CompositorProcess.h"
 #include "Platform/Wayland/KWinOwner.h"
 #include "Platform/Wayland/KWinScripting.h"
 #include "ReportingProgram.h"
@@ -90,6 +91,10 @@ protected:
                             {QStringLiteral("--title"), title});
     }
 
+    // The Wayland socket of the compositor's session: its program is a copy (see HeadlessKWin), taken
+    // for KDE's compositor as the one the session runs on.
+    static QString sessionSocket() { return CompositorProcess::waylandSocket(s_kwin->nativeEnvironment()); }
+
     static bool waitFor(const std::function<bool()>& condition)
     {
         return QTest::qWaitFor(condition, kCeilingMs);
@@ -119,7 +124,7 @@ protected:
 
 TEST_F(KWinScriptWindowsTest, ListsNativeAndXWindowsWithTheirTitlesAndFramesTheActiveOneFirstAndActivatesThem)
 {
-    KWinScriptWindows windows(m_bus);
+    KWinScriptWindows windows(m_bus, sessionSocket());
     ASSERT_TRUE(windows.start());
     ReportingProgram native;
     ReportingProgram x11;
@@ -162,7 +167,7 @@ TEST_F(KWinScriptWindowsTest, ListsNativeAndXWindowsWithTheirTitlesAndFramesTheA
 
 TEST_F(KWinScriptWindowsTest, ReportsFullScreenAndMinimisedWindows)
 {
-    KWinScriptWindows windows(m_bus);
+    KWinScriptWindows windows(m_bus, sessionSocket());
     ASSERT_TRUE(windows.start());
     ReportingProgram native;
     ReportingProgram x11;
@@ -192,7 +197,7 @@ TEST_F(KWinScriptWindowsTest, ReportsFullScreenAndMinimisedWindows)
 
 TEST_F(KWinScriptWindowsTest, ReportsEveryTitleChangeKeepsTheLastAndClosesWindows)
 {
-    KWinScriptWindows windows(m_bus);
+    KWinScriptWindows windows(m_bus, sessionSocket());
     ASSERT_TRUE(windows.start());
     ReportingProgram native;
     ReportingProgram x11;
@@ -228,7 +233,7 @@ TEST_F(KWinScriptWindowsTest, ReportsEveryTitleChangeKeepsTheLastAndClosesWindow
 // Any client of the session bus may call the object; only KWin's reports count.
 TEST_F(KWinScriptWindowsTest, IgnoresAWindowListFromAnyoneButKWin)
 {
-    KWinScriptWindows windows(m_bus);
+    KWinScriptWindows windows(m_bus, sessionSocket());
     ASSERT_TRUE(windows.start());
     ReportingProgram native;
     ASSERT_TRUE(startClient(native, QStringLiteral("Real"), true));
@@ -270,7 +275,7 @@ TEST_F(KWinScriptWindowsTest, UnloadsTheScriptACrashedRunLeftAndItsOwnAtTheEnd)
     ASSERT_FALSE(scripting.loadAndRun(leftover.fileName(), QLatin1String(KWinScriptWindows::kPluginName)));
     ASSERT_TRUE(scripting.isLoaded(QLatin1String(KWinScriptWindows::kPluginName)));
     {
-        KWinScriptWindows windows(m_bus);
+        KWinScriptWindows windows(m_bus, sessionSocket());
         EXPECT_TRUE(windows.start());
         ReportingProgram native;
         ASSERT_TRUE(startClient(native, QStringLiteral("After a crash"), true));
@@ -288,7 +293,10 @@ TEST_F(KWinScriptWindowsTest, DoesNotStartWithoutKWin)
     EXPECT_FALSE(windows.start());
     EXPECT_TRUE(windows.windows().isEmpty());
     EXPECT_EQ(windows.activeWindow(), 0u);
-    EXPECT_FALSE(KWinOwner::compositorOwner(m_bus).isEmpty()) << "KDE's compositor is taken for KWin";
+    EXPECT_FALSE(KWinOwner::compositorOwner(m_bus, sessionSocket()).isEmpty())
+        << "KDE's compositor, the session's, is taken for KWin";
+    EXPECT_TRUE(KWinOwner::compositorOwner(m_bus, QString()).isEmpty())
+        << "a copy of its program outside the system's folders is taken only as the session's compositor";
 }
 
 // After a crash KWin comes back with the session's clients gone or reconnected: the list is
@@ -296,7 +304,7 @@ TEST_F(KWinScriptWindowsTest, DoesNotStartWithoutKWin)
 // compositor.
 TEST_F(KWinScriptWindowsTest, EmptiesTheListWhileKWinIsGoneAndReportsAgainOnceItIsBack)
 {
-    KWinScriptWindows windows(m_bus);
+    KWinScriptWindows windows(m_bus, sessionSocket());
     ASSERT_TRUE(windows.start());
     bool emptied = false;
     QObject::connect(&windows, &CompositorWindows::windowsChanged, [&] {

@@ -1,6 +1,7 @@
 #include "Platform/Wayland/SwayWindows.h"
 #include "BuildTreePath.h"
 #include "HeadlessSway.h"
+#include "Platform/Wayland/CompositorProcess.h"
 #include "Platform/Wayland/SwayIpcChannel.h"
 #include "Platform/Wayland/SwayTree.h"
 #include "ReportingProgram.h"
@@ -10,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalServer>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -187,6 +189,9 @@ protected:
 
     bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, kCeilingMs); }
 
+    // The Wayland socket of the session the headless Sway runs.
+    QString sessionSocket() const { return CompositorProcess::waylandSocket(m_sway->clientEnvironment()); }
+
     std::unique_ptr<HeadlessSway> m_sway;
     QString m_socket;
     uint m_user = 0;
@@ -194,7 +199,7 @@ protected:
 
 TEST_F(SwayWindowsTest, FollowsNativeAndXWaylandWindowsAndActivatesAndClosesThemThroughSway)
 {
-    SwayWindows windows(m_socket, m_user);
+    SwayWindows windows(m_socket, sessionSocket(), m_user);
     QSignalSpy changes(&windows, &CompositorWindows::windowsChanged);
     ASSERT_TRUE(windows.start());
 
@@ -249,7 +254,7 @@ TEST_F(SwayWindowsTest, FollowsNativeAndXWaylandWindowsAndActivatesAndClosesThem
 
 TEST_F(SwayWindowsTest, TheListEmptiesWhenSwayQuits)
 {
-    SwayWindows windows(m_socket, m_user);
+    SwayWindows windows(m_socket, sessionSocket(), m_user);
     ASSERT_TRUE(windows.start());
     ReportingProgram client;
     ASSERT_TRUE(client.start(KESTRO_TEST_TEXT_CLIENT, m_sway->clientEnvironment()));
@@ -299,23 +304,54 @@ TEST_F(SwayWindowsTest, TheSocketIsTheOneTheSessionNamesElseTheOneSwayMadeForThi
     environment.insert(QStringLiteral("SWAYSOCK"), runtime.filePath(QStringLiteral("none.sock")));
     EXPECT_EQ(SwayIpcChannel::socketPath(environment, m_user), std::nullopt) << "no socket there";
 
-    EXPECT_FALSE(SwayWindows(runtime.filePath(QStringLiteral("none.sock")), m_user).start())
+    EXPECT_FALSE(SwayWindows(runtime.filePath(QStringLiteral("none.sock")), sessionSocket(), m_user).start())
         << "nothing listens there";
 }
 
 // A program of the user's listening where Sway's socket should be, under Sway's own name: nothing
-// is asked of it and nothing it says is read.
+// is asked of it and nothing it says is read. The test itself, and a program copied as "sway" (root's
+// own copy when the tests run as root, but in a folder others may write), are refused; the copy is
+// taken only when it is the compositor the session's Wayland socket leads to.
 TEST(SwayIpcChannel, ASocketWhoseListenerIsNotSwayIsRefused)
 {
     QTemporaryDir runtime;
     ASSERT_TRUE(runtime.isValid());
-    QLocalServer impostor;
     const QString path = runtime.filePath(QStringLiteral("sway-ipc.%1.%2.sock").arg(getuid()).arg(getpid()));
-    ASSERT_TRUE(impostor.listen(path));
-    SwayIpcChannel channel;
-    EXPECT_FALSE(channel.open(path));
-    SwayWindows windows(path);
-    EXPECT_FALSE(windows.start());
+    const QString session = runtime.filePath(QStringLiteral("wayland-test"));
+    {
+        QLocalServer impostor;
+        ASSERT_TRUE(impostor.listen(path));
+        SwayIpcChannel channel;
+        EXPECT_FALSE(channel.open(path, QString()));
+        SwayWindows windows(path, QString());
+        EXPECT_FALSE(windows.start());
+    }
+    const QString copy = runtime.filePath(QStringLiteral("sway"));
+    ASSERT_TRUE(QFile::copy(buildTreePath(KESTRO_KWIN_STANDIN), copy));
+    ASSERT_TRUE(QFile::setPermissions(copy, QFile::ReadOwner | QFile::ExeOwner));
+    struct Case
+    {
+        const char* what;
+        bool sessionsCompositor;
+    };
+    for (const Case& row :
+         {Case{"a copy named sway", false}, Case{"a copy named sway that runs the session", true}}) {
+        SCOPED_TRACE(row.what);
+        QFile::remove(path);
+        QFile::remove(session);
+        QStringList arguments{QStringLiteral("-"), QStringLiteral("--listen"), path};
+        if (row.sessionsCompositor) {
+            arguments << QStringLiteral("--listen") << session;
+        }
+        QProcess impostor;
+        impostor.start(copy, arguments);
+        ASSERT_TRUE(impostor.waitForReadyRead(kCeilingMs)) << impostor.readAllStandardError().toStdString();
+        ASSERT_TRUE(impostor.readAll().contains("ready"));
+        SwayIpcChannel channel;
+        EXPECT_EQ(channel.open(path, session), row.sessionsCompositor);
+        impostor.kill();
+        impostor.waitForFinished(kCeilingMs);
+    }
 }
 
 } // namespace SwayWindowsOnSway

@@ -2,8 +2,10 @@
 
 #include "Platform/Fake/FakeClipboard.h"
 #include "Platform/Fake/FakeDesktopInput.h"
+#include "Platform/Fake/FakeKonsoleSessions.h"
 #include "Platform/Fake/FakePasteKeystrokePoster.h"
 #include "Platform/Fake/FakeProcessTable.h"
+#include "Platform/Fake/FakeTerminalMultiplexer.h"
 #include "Services/CodingAgents/Typing/AgentSender.h"
 #include "Services/Paste/ClipboardTurns.h"
 
@@ -13,9 +15,9 @@
 #include <chrono>
 #include <functional>
 
-// A desktop written by hand for the agent sender: processes, windows, the clipboard and a paste
-// chord that writes what the clipboard held when it was posted into the desktop's event list
-// ("paste <text>", with " (transient)" when it was marked so).
+// A desktop written by hand for the agent sender: processes, windows, the clipboard, a paste chord
+// that writes what the clipboard held when it was posted into the desktop's event list ("paste
+// <text>", with " (transient)" when it was marked so), tmux's panes and Konsole's tabs.
 class AgentDesktopFixture
 {
 public:
@@ -35,10 +37,17 @@ public:
         desktop.desktopWindows.append({window, host, title, windowClass, false});
     }
 
+    // What the terminal hands its shell, and the shell the agent.
+    void setTerminalEnvironment(qint32 host, qint32 agent, const QHash<QString, QString>& environment)
+    {
+        processes.setEnvironment(host + 1, environment);
+        processes.setEnvironment(agent, environment);
+    }
+
     static AgentSender::Timing quickTiming()
     {
         using namespace std::chrono_literals;
-        return AgentSender::Timing{5ms, 5ms, 20ms};
+        return AgentSender::Timing{5ms, 5ms, 20ms, 5ms};
     }
 
     template <typename T>
@@ -61,6 +70,9 @@ public:
             }
         }};
     ClipboardTurns turns;
-    AgentSender sender{AgentSender::Platform{processes, desktop, clipboard, poster, turns, kOwnProcess},
+    FakeTerminalMultiplexer multiplexer;
+    FakeKonsoleSessions konsole;
+    AgentSender sender{AgentSender::Platform{processes, desktop, clipboard, poster, turns, kOwnProcess,
+                                             &multiplexer, &konsole},
                        quickTiming()};
 };

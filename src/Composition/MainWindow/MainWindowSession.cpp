@@ -24,9 +24,8 @@ MainWindowSession::MainWindowSession(AccessTokenProviding& tokens, UserSessionDi
 {
     // One token closure, asking the account for a valid token on every call.
     AccessTokenProvider token = [&tokens] { return tokens.validAccessToken(); };
-    m_monthlyStats =
-        std::make_unique<MonthlyDictationStatsViewModel>(token, store, *m_rest.network(), m_rest.baseURL());
-    m_heatmap = std::make_unique<UsageHeatmapViewModel>(token, store, *m_rest.network(), m_rest.baseURL());
+    m_monthlyStats = std::make_unique<MonthlyDictationStatsViewModel>(token, store, m_rest);
+    m_heatmap = std::make_unique<UsageHeatmapViewModel>(token, store, m_rest);
     m_support = std::make_unique<SupportTicketsStore>(std::move(support), false);
 }
 

@@ -9,8 +9,10 @@ KESTRO_LOGGING_CATEGORY(lcPaste, "Paste")
 TranscriptPasteToFocusedAppUseCase::TranscriptPasteToFocusedAppUseCase(PasteboardWriting& pasteboard,
                                                                        PasteCommandInvoking& pasteInvoker,
                                                                        MainQueueDelaying& delay,
-                                                                       QObject* parent)
-    : QObject(parent), m_pasteboard(pasteboard), m_pasteInvoker(pasteInvoker), m_delay(delay)
+                                                                       QObject* parent,
+                                                                       double ownershipCeilingSeconds)
+    : QObject(parent), m_pasteboard(pasteboard), m_pasteInvoker(pasteInvoker), m_delay(delay),
+      m_ownershipCeilingSeconds(ownershipCeilingSeconds)
 {}
 
 void TranscriptPasteToFocusedAppUseCase::pasteTranscript(const QString& text,
@@ -25,14 +27,22 @@ void TranscriptPasteToFocusedAppUseCase::pasteTranscript(const QString& text,
     if (configuration.pauseGlobalHotkey) {
         configuration.pauseGlobalHotkey();
     }
-    m_delay.asyncAfter(kPasteDelaySeconds, [self = QPointer(this), configuration] {
-        if (!self) {
-            return;
-        }
-        qCInfo(lcPaste, "PasteUseCase: invoke synthetic paste");
-        self->m_pasteInvoker.invokeSyntheticPaste();
-        if (configuration.resumeGlobalHotkey) {
-            self->m_delay.asyncAfter(configuration.resumeDelaySeconds, configuration.resumeGlobalHotkey);
+    m_pasteboard.whenOwned(m_ownershipCeilingSeconds, [self = QPointer(this), configuration] {
+        if (self) {
+            self->pasteThenResume(configuration);
         }
     });
+}
+
+// The key is resumed only after the keystroke went out, also when the keystroke waited for the
+// user to let go of modifier keys: until then the clipboard still holds the text it pastes.
+QCoro::Task<> TranscriptPasteToFocusedAppUseCase::pasteThenResume(TranscriptPasteConfiguration configuration)
+{
+    QPointer self(this);
+    qCInfo(lcPaste, "PasteUseCase: invoke synthetic paste");
+    co_await m_pasteInvoker.invokeSyntheticPaste();
+    if (!self || !configuration.resumeGlobalHotkey) {
+        co_return;
+    }
+    m_delay.asyncAfter(configuration.resumeDelaySeconds, configuration.resumeGlobalHotkey);
 }

@@ -1,9 +1,10 @@
 #include "Features/Home/RecentRecognitions.h"
 
+#include "Models/Meetings/MeetingCalendar.h"
+#include "Models/Meetings/MeetingFormat.h"
 #include "Models/TranscriptionRetention.h"
 #include "Shared/Styles/DSStagger.h"
 
-#include <QCoreApplication>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -14,9 +15,10 @@ namespace {
 
 constexpr int kMaxStaggerIndex = 6;
 
-QString shortDate(const QDate& day, const QLocale& locale)
+// Noon of a calendar day in UTC: a moment that falls on that day in the calendar below.
+QDateTime noonOf(const QDate& day)
 {
-    return QStringLiteral("%1 %2").arg(day.day()).arg(locale.monthName(day.month(), QLocale::ShortFormat));
+    return QDateTime(day, QTime(12, 0), QTimeZone::utc());
 }
 
 } // namespace
@@ -51,16 +53,11 @@ RecentRecognitions::dayGroups(const QList<TranscriptionRecord>& weekRecords, con
     return groups;
 }
 
+// Written as the meetings write their days, in the locale's own arrangement of day and month.
 QString RecentRecognitions::dayTitle(const QDate& day, const QDate& today, const QLocale& locale)
 {
-    if (day == today) {
-        return QCoreApplication::translate("RecentRecognitions", "Сегодня, %1").arg(shortDate(day, locale));
-    }
-    if (day == today.addDays(-1)) {
-        return QCoreApplication::translate("RecentRecognitions", "Вчера, %1").arg(shortDate(day, locale));
-    }
-    return QStringLiteral("%1, %2").arg(locale.dayName(day.dayOfWeek(), QLocale::ShortFormat),
-                                        shortDate(day, locale));
+    const MeetingCalendar calendar{noonOf(today), QTimeZone::utc(), locale};
+    return MeetingFormat::dayLabel(noonOf(day), calendar);
 }
 
 QString RecentRecognitions::timeLabel(const QDateTime& date, const QLocale& locale, const QTimeZone& zone)

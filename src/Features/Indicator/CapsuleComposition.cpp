@@ -76,7 +76,8 @@ CapsuleElement roundButton(Id id, CapsuleItem item, std::optional<QColor> fill, 
     return element;
 }
 
-CapsuleElement stopButton(Id id, const QColor& color, const QString& help, std::function<void()> action)
+CapsuleElement stopButton(Id id, const QColor& color, const QString& help, std::function<void()> action,
+                          bool ring)
 {
     CapsuleElement element;
     element.id = id;
@@ -84,6 +85,12 @@ CapsuleElement stopButton(Id id, const QColor& color, const QString& help, std::
     element.shape = CapsuleElement::Shape::Disc;
     element.help = help;
     element.action = std::move(action);
+    if (!ring) {
+        element.paint = [color](QPainter& painter, const QRectF& frame, double) {
+            StopButton::paintWithoutRing(painter, frame, color);
+        };
+        return element;
+    }
     element.motion = CapsuleElement::Motion::Pulse;
     element.paint = [color](QPainter& painter, const QRectF& frame, double time) {
         StopButton::paint(painter, frame, color, time);
@@ -139,9 +146,9 @@ Content errorMark(const QColor& tone)
 } // namespace
 
 CapsuleComposition::CapsuleComposition(QPointer<RecordingOverlayModel> model, CapsuleRow::Phase phase,
-                                       bool expanded, DSTween* appDisabled, DSTween* screenDot)
+                                       bool expanded, DSTween* appDisabled, DSTween* screenDot, bool rings)
     : m_model(std::move(model)), m_phase(phase), m_expanded(expanded), m_appDisabled(appDisabled),
-      m_screenDot(screenDot)
+      m_screenDot(screenDot), m_rings(rings)
 {}
 
 QString CapsuleComposition::appHelp(const OverlayApp& app) const
@@ -314,8 +321,8 @@ std::vector<CapsuleElement> CapsuleComposition::trailing() const
             return {};
         }
         // The stop of the dictation that drew it, even if the action changes before the click.
-        CapsuleElement stop =
-            stopButton(Id::ListeningStop, IndicatorStyle::lavender, tr("Остановить"), model.onStopRecording);
+        CapsuleElement stop = stopButton(Id::ListeningStop, IndicatorStyle::lavender, tr("Остановить"),
+                                         model.onStopRecording, m_rings);
         stop.enterScale = 0.7;
         return {stop};
     }
@@ -333,20 +340,23 @@ std::vector<CapsuleElement> CapsuleComposition::trailing() const
             return {timer};
         }
         return {timer, stopButton(Id::MeetingStop, IndicatorStyle::red, tr("Остановить запись"),
-                                  model.onStopRecording)};
+                                  model.onStopRecording, m_rings)};
     }
     case Phase::Agent: {
         const QString help = model.agentWorking() ? tr("Остановить работу агента") : tr("Выключить Kes");
-        return {stopButton(Id::AgentStop, IndicatorStyle::lavender, help, [model = m_model] {
-            if (!model) {
-                return;
-            }
-            const Model::Action action =
-                model->onAgentStopTapped ? model->onAgentStopTapped : model->onAgentTapped;
-            if (action) {
-                action();
-            }
-        })};
+        return {stopButton(
+            Id::AgentStop, IndicatorStyle::lavender, help,
+            [model = m_model] {
+                if (!model) {
+                    return;
+                }
+                const Model::Action action =
+                    model->onAgentStopTapped ? model->onAgentStopTapped : model->onAgentTapped;
+                if (action) {
+                    action();
+                }
+            },
+            m_rings)};
     }
     case Phase::Error:
     case Phase::Connecting:

@@ -32,7 +32,7 @@ public:
 
     // The model must be there; the tweens must outlive the elements built.
     CapsuleComposition(QPointer<RecordingOverlayModel> model, CapsuleRow::Phase phase, bool expanded,
-                       DSTween* appDisabled, DSTween* screenDot);
+                       DSTween* appDisabled, DSTween* screenDot, bool rings = true);
 
     Groups groups() const;
     // The centre pill centred and resting kBottomPadding above the bottom, the leading buttons to
@@ -54,4 +54,6 @@ private:
     bool m_expanded;
     DSTween* m_appDisabled;
     DSTween* m_screenDot;
+    // Whether the stop buttons show their pulsing ring.
+    bool m_rings;
 };

@@ -47,7 +47,8 @@ struct CapsuleElement
     };
 
     // What makes the element change on its own: nothing, the 30 Hz frame clock, a pulse ring's
-    // looks (seven a second) or the timer's half-second ticks.
+    // looks (seven a second) or the timer's half-second ticks. A pill that changes every frame
+    // changes only in its flat middle, between its round ends (a wave's bars, the dots).
     enum class Motion
     {
         Still,

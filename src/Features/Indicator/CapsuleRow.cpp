@@ -107,6 +107,22 @@ void CapsuleRow::setWindowLooks(std::unique_ptr<WindowLooks> looks)
         std::move(looks), [this](const QRect& area, double time) { return renderedAt(area, time); });
 }
 
+void CapsuleRow::setRingsShown(bool shown)
+{
+    if (shown == m_rings) {
+        return;
+    }
+    m_rings = shown;
+    if (m_built) {
+        rebuild(false);
+    }
+}
+
+std::optional<QRegion> CapsuleRow::outlineIn(const QRegion& area)
+{
+    return m_scene.outline() & area;
+}
+
 void CapsuleRow::setDelay(Delay delay)
 {
     m_delay = std::move(delay);
@@ -196,7 +212,7 @@ QString CapsuleRow::animKey() const
 
 CapsuleComposition CapsuleRow::composition() const
 {
-    return CapsuleComposition(m_model, phase(), expanded(), m_appDisabled, m_screenDot);
+    return CapsuleComposition(m_model, phase(), expanded(), m_appDisabled, m_screenDot, m_rings);
 }
 
 QString CapsuleRow::appHelp(const OverlayApp& app) const

@@ -5,6 +5,7 @@
 #include "Features/Indicator/CapsuleScene.h"
 #include "Models/Indicator/OverlayApp.h"
 #include "Platform/WindowLooks.h"
+#include "Shared/Panels/OutlinedContent.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -28,7 +29,7 @@ class RecordingOverlayModel;
 // spring. Animated looks redraw from a clock at most 30 times a second, so the picture is a function
 // of the model, the row's hover state and the time; a tick of that clock redraws only the area of
 // the elements that move, and a redraw paints only the elements that reach into its area.
-class CapsuleRow : public QWidget
+class CapsuleRow : public QWidget, public OutlinedContent
 {
     Q_OBJECT
 
@@ -63,6 +64,12 @@ public:
     // something under it changed. Without them (none) the row draws every step.
     void setWindowLooks(std::unique_ptr<WindowLooks> looks);
     void setDelay(Delay delay);
+    // Whether the stop buttons pulse. A window that shows only what it draws at least half
+    // opaque (an overlay cut to its outline without a compositor) would never show their rings,
+    // which are never that opaque: there they rest without one, and nothing steps for them.
+    void setRingsShown(bool shown);
+    // The elements' bodies (CapsuleScene::outline): what the row draws at least half opaque.
+    std::optional<QRegion> outlineIn(const QRegion& area) override;
 
     // Meeting before agent before the overlay state.
     static Phase phaseFor(const RecordingOverlayModel& model);
@@ -151,6 +158,7 @@ private:
     CapsuleScene m_scene;
     QString m_lastKey;
     bool m_built = false;
+    bool m_rings = true;
     bool m_rebuildPending = false;
     // Whether a rebuild was due before the write the model announced last.
     bool m_pendingBeforeWrite = false;

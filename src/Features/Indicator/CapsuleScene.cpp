@@ -9,6 +9,7 @@
 #include "Shared/Styles/DSTween.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -214,7 +215,7 @@ CapsuleScene::Moved CapsuleScene::movedAt(double time)
         // What moves every frame (a wave, the dots) draws inside its pill, whose halo and shadow
         // stay as they are.
         const bool frames = shown.element.motion == CapsuleElement::Motion::Frames;
-        const QRectF area = frames ? scaledFrame(shown) : drawnBounds(shown);
+        const QRectF area = frames ? movingInside(shown) : drawnBounds(shown);
         if (frames) {
             moved.insideOutline += area.toAlignedRect();
         }
@@ -236,6 +237,25 @@ CapsuleScene::Moved CapsuleScene::movedAt(double time)
         moved.area += pulse;
     }
     return moved;
+}
+
+QRegion CapsuleScene::outline()
+{
+    QRegion outline;
+    for (const Shown& shown : m_shown) {
+        if (presence(shown.element.id)->value() < 0.5) {
+            continue;
+        }
+        const QRectF frame = scaledFrame(shown);
+        QPainterPath shape;
+        if (shown.element.shape == CapsuleElement::Shape::Disc) {
+            shape.addEllipse(frame);
+        } else {
+            shape.addRoundedRect(frame, frame.height() / 2, frame.height() / 2);
+        }
+        outline += QRegion(shape.toFillPolygon().toPolygon(), Qt::WindingFill);
+    }
+    return outline;
 }
 
 void CapsuleScene::invalidate()
@@ -309,6 +329,15 @@ QRectF CapsuleScene::scaledFrame(const Shown& shown)
     const QRectF frame = placedFrame(shown);
     const QSizeF size = frame.size() * std::max(scaleOf(shown), 0.0);
     return {frame.center() - QPointF(size.width(), size.height()) / 2, size};
+}
+
+QRectF CapsuleScene::movingInside(const Shown& shown)
+{
+    // The bars and dots keep to the flat middle of the pill, between its round ends: the buttons
+    // and the timer beside it, whose shadows reach into the ends, are left as they are.
+    const QRectF frame = scaledFrame(shown);
+    const double end = frame.height() / 2;
+    return frame.adjusted(end, 0, -end, 0);
 }
 
 QRectF CapsuleScene::drawnBounds(const Shown& shown)

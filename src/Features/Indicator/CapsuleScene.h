@@ -62,6 +62,11 @@ public:
     };
     Moved movedAt(double time);
 
+    // Where the elements on show draw at least half opaque: their bodies (a pill's capsule, a
+    // button's disc) at their place and scale, while they are at least half faded in. Halos, rings
+    // and shadows never are.
+    QRegion outline();
+
     // The still layer is drawn again at the next paint: something it shows changed.
     void invalidate();
     // Draws what lies in `area` of a row of `size` at `ratio` device pixels per point.
@@ -103,6 +108,8 @@ private:
     QRectF placedFrame(const Shown& shown);
     QRectF scaledFrame(const Shown& shown);
     QRectF drawnBounds(const Shown& shown);
+    // Where an element that moves every frame changes between its frames.
+    QRectF movingInside(const Shown& shown);
     void paintElement(QPainter& painter, const Shown& shown, double time);
 
     std::vector<Shown> m_shown;

@@ -52,6 +52,32 @@ void IndicatorView::setWindowLooks(WindowLooksFactory windowLooks)
     }
 }
 
+void IndicatorView::setRingsShown(bool shown)
+{
+    m_rings = shown;
+    if (CapsuleRow* row = capsuleRow()) {
+        row->setRingsShown(shown);
+    }
+}
+
+std::optional<QRegion> IndicatorView::outlineIn(const QRegion& area)
+{
+    CapsuleRow* row = capsuleRow();
+    if (!row || !row->isVisible()) {
+        return std::nullopt;
+    }
+    for (const QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child != row && child->isVisible()) {
+            return std::nullopt;
+        }
+    }
+    const std::optional<QRegion> outline = row->outlineIn(area.translated(-row->pos()));
+    if (!outline) {
+        return std::nullopt;
+    }
+    return outline->translated(row->pos()) & area;
+}
+
 void IndicatorView::stateChanged(const OverlayState& state)
 {
     switch (state.kind()) {
@@ -100,6 +126,7 @@ void IndicatorView::showCapsule()
     }
     m_shows.next();
     auto* row = new CapsuleRow(*m_model);
+    row->setRingsShown(m_rings);
     if (m_windowLooks) {
         row->setWindowLooks(m_windowLooks());
     }

@@ -2,6 +2,7 @@
 
 #include "Core/Base/Generation.h"
 #include "Platform/WindowLooks.h"
+#include "Shared/Panels/OutlinedContent.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -17,7 +18,7 @@ class UserDefaults;
 // (result) or the capsule row (every other state). Each result the model is given is a show of its
 // own: it gets a fresh panel with a fresh close countdown, and a countdown of an earlier show never
 // closes a later one.
-class IndicatorView : public QWidget
+class IndicatorView : public QWidget, public OutlinedContent
 {
     Q_OBJECT
 
@@ -40,6 +41,11 @@ public:
     OverlayTextScale& textScale() const { return *m_textScale; }
     // Where the display server keeps looks of windows for the capsule rows this view shows.
     void setWindowLooks(WindowLooksFactory windowLooks);
+    // Whether the capsule's stop buttons pulse (CapsuleRow::setRingsShown), now and in every
+    // capsule shown later.
+    void setRingsShown(bool shown);
+    // The capsule's outline while it is all the view shows; none for the other panels.
+    std::optional<QRegion> outlineIn(const QRegion& area) override;
 
     bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;
@@ -59,4 +65,5 @@ private:
     Branch m_branch = Branch::Nothing;
     Generation m_shows;
     WindowLooksFactory m_windowLooks;
+    bool m_rings = true;
 };

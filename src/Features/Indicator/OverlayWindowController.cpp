@@ -119,6 +119,7 @@ void OverlayWindowController::applyCompositor()
     }
     const bool shaped = !m_compositor->isRunning();
     m_capsule.panel().setShaped(shaped);
+    m_indicator->setRingsShown(!shaped);
     m_text.panel().setShaped(shaped);
     if (m_agentPanel) {
         m_agentPanel->panel().setShaped(shaped);

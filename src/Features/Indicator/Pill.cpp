@@ -1,5 +1,6 @@
 #include "Features/Indicator/Pill.h"
 
+#include "Features/Indicator/PillLayers.h"
 #include "Models/Indicator/IndicatorStyle.h"
 #include "Shared/Styles/DSShadowCache.h"
 
@@ -32,6 +33,24 @@ void paintShadow(QPainter& painter, const QRectF& body, const QRectF& halo, doub
 void Pill::paint(QPainter& painter, const QRectF& body, const std::optional<QColor>& ring,
                  const Content& content)
 {
+    const std::optional<PillLayers::Placed> layers = PillLayers::at(painter, body, ring);
+    if (!layers) {
+        paintUnder(painter, body, ring);
+        if (content) {
+            content(painter, body);
+        }
+        paintOver(painter, body);
+        return;
+    }
+    layers->draw(painter, layers->under);
+    if (content) {
+        content(painter, body);
+    }
+    layers->draw(painter, layers->over);
+}
+
+void Pill::paintUnder(QPainter& painter, const QRectF& body, const std::optional<QColor>& ring)
+{
     const QRectF halo = body.adjusted(-kHalo, -kHalo, kHalo, kHalo);
     painter.save();
     paintShadow(painter, body, halo, ring ? ring->alphaF() : 0.0);
@@ -43,9 +62,10 @@ void Pill::paint(QPainter& painter, const QRectF& body, const std::optional<QCol
     painter.setBrush(IndicatorStyle::ink);
     painter.drawRoundedRect(body, body.height() / 2, body.height() / 2);
     painter.restore();
-    if (content) {
-        content(painter, body);
-    }
+}
+
+void Pill::paintOver(QPainter& painter, const QRectF& body)
+{
     painter.save();
     const QRectF hairline = body.adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(QPen(QColor(255, 255, 255, qRound(0.08 * 255)), 1));

@@ -5,7 +5,9 @@
 
 #include <QPainter>
 
-void StopButton::paint(QPainter& painter, const QRectF& disc, const QColor& color, double time)
+namespace {
+
+void paintDisc(QPainter& painter, const QRectF& disc, const QColor& color)
 {
     painter.save();
     QColor shadow = color;
@@ -15,11 +17,29 @@ void StopButton::paint(QPainter& painter, const QRectF& disc, const QColor& colo
     painter.setBrush(color);
     painter.drawEllipse(disc);
     painter.restore();
-    PulseRing(color).paint(painter, disc, time);
+}
+
+void paintSquare(QPainter& painter, const QRectF& disc)
+{
     painter.save();
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);
     const QRectF square(disc.center() - QPointF(5, 5), QSizeF(10, 10));
     painter.drawRoundedRect(square, 3, 3);
     painter.restore();
+}
+
+} // namespace
+
+void StopButton::paint(QPainter& painter, const QRectF& disc, const QColor& color, double time)
+{
+    paintDisc(painter, disc, color);
+    PulseRing(color).paint(painter, disc, time);
+    paintSquare(painter, disc);
+}
+
+void StopButton::paintWithoutRing(QPainter& painter, const QRectF& disc, const QColor& color)
+{
+    paintDisc(painter, disc, color);
+    paintSquare(painter, disc);
 }

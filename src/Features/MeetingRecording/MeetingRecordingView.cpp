@@ -4,6 +4,7 @@
 #include "Features/MeetingRecording/LiveBars.h"
 #include "Features/MeetingRecording/LiveTranscriptView.h"
 #include "Features/MeetingRecording/RecIconButton.h"
+#include "Features/MeetingRecording/RecordingClock.h"
 #include "Features/MeetingRecording/RecordingTabButton.h"
 #include "Features/MeetingRecording/RecordingWindowColors.h"
 #include "Features/MeetingRecording/ScriptedTranscriptView.h"
@@ -13,7 +14,6 @@
 #include "Shared/Styles/Controls/DSLabel.h"
 #include "Shared/Styles/DSColors.h"
 #include "Shared/Styles/DSIcon.h"
-#include "Shared/Styles/DSPulse.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -181,19 +181,8 @@ QWidget* MeetingRecordingView::buildHeader()
     status->setSpacing(10);
     m_started = label({}, KSFont::ksSystem(13), DSColors::dsSecondary());
     status->addWidget(m_started);
-    m_timerPill = new RoundedFill(RecordingWindowColors::soft(), -1);
-    auto* pill = new QHBoxLayout(m_timerPill);
-    pill->setContentsMargins(7, 2, 9, 2);
-    pill->setSpacing(6);
-    m_clockDot = new RoundedFill(DSColors::dsRecording(), -1);
-    m_clockDot->setFixedSize(6, 6);
-    DSPulse::apply(m_clockDot, false);
-    pill->addWidget(m_clockDot);
-    m_clock =
-        label(MeetingFormat::clock(0), KSFont::ksSystem(11.5, QFont::DemiBold, KSFont::Design::Monospaced),
-              RecordingWindowColors::text());
-    pill->addWidget(m_clock);
-    status->addWidget(m_timerPill);
+    m_clock = new RecordingClock;
+    status->addWidget(m_clock);
     m_sleepStatus = label({}, KSFont::ksSystem(11.5, QFont::Medium), DSColors::dsSecondary());
     status->addWidget(m_sleepStatus);
     status->addStretch(1);
@@ -495,7 +484,7 @@ QString MeetingRecordingView::clockText() const
 
 bool MeetingRecordingView::showsClock() const
 {
-    return !m_timerPill->isHidden();
+    return !m_clock->isHidden();
 }
 
 QString MeetingRecordingView::recordingErrorText() const
@@ -522,14 +511,11 @@ void MeetingRecordingView::refreshClock()
 {
     const std::optional<int> seconds = m_store ? m_store->recordingSeconds() : std::nullopt;
     const std::optional<QString> error = m_store ? m_store->recordingError() : std::nullopt;
-    m_clock->setText(MeetingFormat::clock(seconds.value_or(0)));
+    m_clock->setSeconds(seconds);
     m_bars->setPhase(seconds.value_or(0) % 3);
-    m_timerPill->setVisible(!error);
+    m_clock->setVisible(!error);
     m_recordingError->setText(error.value_or(QString()));
     m_recordingError->setVisible(error.has_value());
-    if (auto* pulse = m_clockDot->findChild<DSPulse*>()) {
-        pulse->setActive(seconds.has_value());
-    }
 }
 
 void MeetingRecordingView::refreshStatus()

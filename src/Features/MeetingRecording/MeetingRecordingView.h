@@ -14,6 +14,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QStackedWidget;
 class RecIconButton;
+class RecordingClock;
 class RecordingTabButton;
 class ScriptedTranscriptView;
 
@@ -74,11 +75,9 @@ private:
     Tab m_tab = Tab::notes;
     QLineEdit* m_title = nullptr;
     DSLabel* m_started = nullptr;
-    DSLabel* m_clock = nullptr;
-    QWidget* m_clockDot = nullptr;
+    RecordingClock* m_clock = nullptr;
     DSLabel* m_sleepStatus = nullptr;
     DSLabel* m_recordingError = nullptr;
-    QWidget* m_timerPill = nullptr;
     LiveBars* m_bars = nullptr;
     QList<RecordingTabButton*> m_tabs;
     QStackedWidget* m_content = nullptr;

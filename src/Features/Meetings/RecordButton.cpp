@@ -31,7 +31,8 @@ RecordButton::RecordButton(SecretaryStore& store, QWidget* parent)
     m_text->setEvenFigures(true);
     m_text->setColor(Qt::white);
     m_text->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_pulse = DSPulse::apply(m_dot, false, 1.2, 0);
+    m_pulse = DSPulse::drawnBy(
+        m_dot, [dot = m_dot](double opacity, double scale) { dot->setLook(opacity, scale); }, false, 1.2, 0);
     const DSAnimation ease = DSAnimation::dsEase(0.2);
     m_recordingFill.setDuration(ease.durationMs());
     m_recordingFill.setEasingCurve(ease.curve);

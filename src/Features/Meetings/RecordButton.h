@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QVariantAnimation>
 
+class DSDot;
 class DSLabel;
 class DSPulse;
 class SecretaryStore;
@@ -35,7 +36,7 @@ private:
 
     QPointer<SecretaryStore> m_store;
     DSLabel* m_text;
-    QWidget* m_dot;
+    DSDot* m_dot;
     DSPulse* m_pulse;
     bool m_hovered = false;
     bool m_wasRecording = false;

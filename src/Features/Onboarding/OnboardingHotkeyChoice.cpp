@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kCapsLockCode = 58;
 
-// The modifiers in the order a label names them: Ctrl, Alt, Super, Shift (left before right), Caps Lock.
+// The modifier keys: Ctrl, Alt, Super, Shift (left before right), Caps Lock.
 constexpr int kModifierOrder[] = {
     ModifierKeyMapping::kLeftCtrl,  ModifierKeyMapping::kRightCtrl,  ModifierKeyMapping::kLeftAlt,
     ModifierKeyMapping::kRightAlt,  ModifierKeyMapping::kLeftSuper,  ModifierKeyMapping::kRightSuper,
@@ -110,21 +110,6 @@ std::optional<OnboardingHotkeyChoice::Key> OnboardingHotkeyChoice::keyFor(const 
 
 QString OnboardingHotkeyChoice::label(const QSet<int>& codes)
 {
-    QStringList names;
-    for (int code : kModifierOrder) {
-        if (codes.contains(code)) {
-            names.append(nameOf(code));
-        }
-    }
-    QList<int> others;
-    for (int code : codes) {
-        if (!isModifier(code)) {
-            others.append(code);
-        }
-    }
-    std::sort(others.begin(), others.end());
-    for (int code : others) {
-        names.append(nameOf(code));
-    }
-    return names.join(QLatin1Char(' '));
+    const auto key = keyFor(codes);
+    return key ? nameOf(key->keyCode) : QString();
 }

@@ -6,8 +6,8 @@
 #include <optional>
 
 // Turns the keys chosen on the push-to-talk key step (Linux key codes, evdev numbering) into the
-// push-to-talk key and the label the later steps show. An ordinary key wins over modifiers; among
-// several candidates the lowest code is taken, so a choice always resolves the same way.
+// push-to-talk key and the label the key step and the later steps show. An ordinary key wins over modifiers;
+// among several candidates the lowest code is taken, so a choice always resolves the same way.
 class OnboardingHotkeyChoice
 {
 public:
@@ -23,9 +23,9 @@ public:
 
     // None for an empty choice: the settings keep their key.
     static std::optional<Key> keyFor(const QSet<int>& codes);
-    // The names of the chosen keys joined by single spaces, modifiers first (Ctrl, Alt, Super,
-    // Shift, Caps Lock), then the other keys by code. A key without a name of its own is called by
-    // its number.
+    // The name of the key keyFor makes of the choice, the only key push-to-talk then listens to, so
+    // a chord of several keys is never shown as if all of them worked. A key without a name of its
+    // own is called by its number.
     static QString label(const QSet<int>& codes);
     static bool isModifier(int code);
 };

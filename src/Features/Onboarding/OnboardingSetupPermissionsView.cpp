@@ -26,8 +26,7 @@ OnboardingSetupPermissionsView::OnboardingSetupPermissionsView(DictationPermissi
       m_accessibilityRow(new OnbPermissionRow(QStringLiteral("character.cursor.ibeam"),
                                               tr("Вставка текста в любое поле"), QString(), false,
                                               [this] { requestAccessibility(); })),
-      m_microphoneRow(new OnbPermissionRow(QStringLiteral("mic"), tr("Микрофон"),
-                                           tr("Чтобы Kestro слышал ваш голос и превращал его в текст"), false,
+      m_microphoneRow(new OnbPermissionRow(QStringLiteral("mic"), tr("Микрофон"), microphonePurpose(), false,
                                            [this] { requestMicrophone(); })),
       m_continue(new OnbPrimaryButton(tr("Продолжить"))),
       m_check([this] { return m_permissions.check(); }, this,
@@ -80,6 +79,11 @@ OnboardingSetupPermissionsView::OnboardingSetupPermissionsView(DictationPermissi
 
 OnboardingSetupPermissionsView::~OnboardingSetupPermissionsView() = default;
 
+QString OnboardingSetupPermissionsView::microphonePurpose()
+{
+    return tr("Чтобы Kestro слышал ваш голос и превращал его в текст");
+}
+
 void OnboardingSetupPermissionsView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -105,6 +109,9 @@ void OnboardingSetupPermissionsView::showStatus(const DictationPermissions::Stat
     // user can do about it (there is no switch to grant); otherwise the roads it takes.
     const bool kept = !status.sessionInput && !status.sessionInputNote.isEmpty();
     m_accessibilityRow->descriptionLabel()->setText(kept ? status.sessionInputNote : status.sessionInputRoad);
+    // A microphone that cannot record says why (no sound server, none found, it does not record).
+    m_microphoneRow->descriptionLabel()->setText(m_granted[1] || status.microphone ? microphonePurpose()
+                                                                                   : status.microphoneNote);
     if (status.accessibility()) {
         m_granted[0] = true;
     }

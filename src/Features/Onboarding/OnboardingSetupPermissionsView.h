@@ -53,6 +53,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    static QString microphonePurpose();
     void checkCurrentStatus();
     void showStatus(const DictationPermissions::Status& status);
     void requestAccessibility();

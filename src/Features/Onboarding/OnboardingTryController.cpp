@@ -5,6 +5,7 @@
 #include "Shared/Components/System/KeyboardMonitorView.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPromise>
 #include <QTextBoundaryFinder>
 
@@ -32,19 +33,21 @@ QList<int> graphemeEnds(const QString& text)
 
 QString OnboardingTryController::phrase()
 {
-    return QStringLiteral("Привет, Анна! Созвонимся завтра в три?");
+    return tryText(QT_TRANSLATE_NOOP("OnboardingTryView", "Привет, Анна! Созвонимся завтра в три?"));
 }
 
 QString OnboardingTryController::commandText()
 {
-    return QStringLiteral("Привет, Анна! Давай завтра созвонимся в три часа и обсудим план запуска. "
-                          "Я подготовлю презентацию, а ты — цифры по продажам.");
+    return tryText(QT_TRANSLATE_NOOP(
+        "OnboardingTryView", "Привет, Анна! Давай завтра созвонимся в три часа и обсудим план запуска. "
+                             "Я подготовлю презентацию, а ты — цифры по продажам."));
 }
 
 QString OnboardingTryController::shortText()
 {
-    return QStringLiteral(
-        "Анна, созвон завтра в 15:00 — план запуска. С меня презентация, с тебя цифры продаж.");
+    return tryText(QT_TRANSLATE_NOOP(
+        "OnboardingTryView",
+        "Анна, созвон завтра в 15:00 — план запуска. С меня презентация, с тебя цифры продаж."));
 }
 
 OnboardingTryController::OnboardingTryController(Kind kind, QString keyLabel, quint16 keyCode,
@@ -138,9 +141,12 @@ void OnboardingTryController::appear()
             connect(m_dictation, &OnboardingDictation::transcriptChanged, this,
                     &OnboardingTryController::onTranscript),
             connect(m_dictation, &OnboardingDictation::errorChanged, this, &OnboardingTryController::onError),
+            // The session's key source hears the key in every application: only while this one
+            // is in front does it count for the trial, as the key in the window does.
             connect(m_dictation, &OnboardingDictation::desktopKey, this,
                     [this](quint16 keyCode, bool pressed) {
-                        if (keyCode == m_keyCode) {
+                        if (keyCode == m_keyCode &&
+                            QGuiApplication::applicationState() == Qt::ApplicationActive) {
                             setKey(pressed);
                         }
                     }),

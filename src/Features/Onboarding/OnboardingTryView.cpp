@@ -113,8 +113,10 @@ QWidget* OnboardingTryView::makeLeftColumn(const QString& keyLabel)
                      dictation ? trialText(QT_TRANSLATE_NOOP("OnboardingTryView", "Шаг 1 из 2"))
                                : trialText(QT_TRANSLATE_NOOP("OnboardingTryView", "Шаг 2 из 2"))));
     layout->addSpacing(20);
-    const QString card = dictation ? QStringLiteral("«%1»").arg(OnboardingTryController::phrase())
-                                   : QStringLiteral("«Сделай короче»");
+    const QString card =
+        dictation
+            ? trialText(QT_TRANSLATE_NOOP("OnboardingTryView", "«%1»")).arg(OnboardingTryController::phrase())
+            : trialText(QT_TRANSLATE_NOOP("OnboardingTryView", "«Сделай короче»"));
     layout->addWidget(new TrialPhraseCard(card), 0, Qt::AlignLeft);
     layout->addWidget(makeStatusRow(), 1, Qt::AlignLeft);
 

@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -321,11 +322,15 @@ void SettingsKesTab::readHookStatuses()
 
 void SettingsKesTab::confirmAndApplyHooks(bool install)
 {
-    const AgentHooksActions::Confirm confirm =
-        m_desktop.confirmHooks ? m_desktop.confirmHooks
-                               : AgentHooksActions::Confirm([this](const HookConfirmation& shown) {
-                                     return askHooks(window(), shown);
-                                 });
+    // The confirmation comes after the plan was read on a worker: a tab closed meanwhile asks
+    // nothing, and nothing is changed.
+    const AgentHooksActions::Confirm confirm = [tab = QPointer(this),
+                                                ask = m_desktop.confirmHooks](const HookConfirmation& shown) {
+        if (!tab) {
+            return false;
+        }
+        return ask ? ask(shown) : askHooks(tab->window(), shown);
+    };
     m_connectHooks->setEnabled(false);
     QCoro::connect(AgentHooksActions::confirmAndApply(m_desktop.hooks, install,
                                                       AgentHooksSetup::bundledScript(), confirm),

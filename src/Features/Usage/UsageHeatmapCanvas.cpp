@@ -32,11 +32,11 @@ double UsageHeatmapCanvas::waveDuration()
     return (UsageHeatmap::weeks - 1) * kColumnStep + (UsageHeatmap::rows - 1) * kRowStep + kCellDuration;
 }
 
-double UsageHeatmapCanvas::cellSide(double blockWidth)
+double UsageHeatmapCanvas::cellSide(double blockWidth, double labelWidth)
 {
     const double gaps = (UsageHeatmap::weeks - 1) * kSpacing;
-    return std::max(0.0, (blockWidth - UsageHeatmapView::kLabelWidth - UsageHeatmapView::kLabelGap - gaps) /
-                             UsageHeatmap::weeks);
+    return std::max(0.0,
+                    (blockWidth - labelWidth - UsageHeatmapView::kLabelGap - gaps) / UsageHeatmap::weeks);
 }
 
 double UsageHeatmapCanvas::gridHeight(double cell)

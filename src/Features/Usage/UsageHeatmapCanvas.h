@@ -25,8 +25,9 @@ public:
 
     // From the start of the wave until the last square is complete.
     static double waveDuration();
-    // The side of one square for the width of the whole grid block (labels included).
-    static double cellSide(double blockWidth);
+    // The side of one square for the width of the whole grid block, whose weekday-label column is
+    // labelWidth wide.
+    static double cellSide(double blockWidth, double labelWidth);
     static double gridHeight(double cell);
 
     double progress() const { return m_progress; }

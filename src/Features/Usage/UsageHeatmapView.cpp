@@ -55,6 +55,7 @@ UsageHeatmapView::UsageHeatmapView(QList<int> cells, double delay, QWidget* pare
 {
     for (const QString& day : UsageHeatmap::days()) {
         m_dayLabels.append(smallLabel(day, m_labels));
+        m_labelWidth = std::max(m_labelWidth, double(m_dayLabels.last()->sizeHint().width()));
     }
     DSEnter::apply(m_labels, DSEntrance::fade, std::nullopt, 0.3);
     m_legend = buildLegend();
@@ -84,7 +85,7 @@ void UsageHeatmapView::setCells(const QList<int>& cells)
 
 int UsageHeatmapView::heightForWidth(int width) const
 {
-    const double grid = UsageHeatmapCanvas::gridHeight(UsageHeatmapCanvas::cellSide(width));
+    const double grid = UsageHeatmapCanvas::gridHeight(UsageHeatmapCanvas::cellSide(width, m_labelWidth));
     return int(std::ceil(grid)) + kLegendGap + m_legend->sizeHint().height();
 }
 
@@ -101,15 +102,16 @@ void UsageHeatmapView::resizeEvent(QResizeEvent* event)
 
 void UsageHeatmapView::layoutGrid()
 {
-    const double cell = UsageHeatmapCanvas::cellSide(width());
+    const double cell = UsageHeatmapCanvas::cellSide(width(), m_labelWidth);
     const int gridHeight = int(std::ceil(UsageHeatmapCanvas::gridHeight(cell)));
-    const int left = int(kLabelWidth + kLabelGap);
+    const int labelColumn = int(std::ceil(m_labelWidth));
+    const int left = labelColumn + int(kLabelGap);
     // Each label is level with its row and ends at the label column's right edge.
-    m_labels->setGeometry(0, 0, int(kLabelWidth), gridHeight);
+    m_labels->setGeometry(0, 0, labelColumn, gridHeight);
     for (int row = 0; row < m_dayLabels.size(); ++row) {
         const QSize size = m_dayLabels[row]->sizeHint();
         const double middle = row * (cell + UsageHeatmapCanvas::kSpacing) + cell / 2;
-        m_dayLabels[row]->setGeometry(int(kLabelWidth) - size.width(),
+        m_dayLabels[row]->setGeometry(labelColumn - size.width(),
                                       int(std::round(middle - size.height() / 2.0)), size.width(),
                                       size.height());
     }

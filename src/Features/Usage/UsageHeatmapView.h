@@ -13,6 +13,7 @@ class UsageHeatmapView : public QWidget
     Q_OBJECT
 
 public:
+    // The label column is this wide, or as wide as the widest weekday label where that is wider.
     static constexpr double kLabelWidth = 20;
     static constexpr double kLabelGap = 8;
 
@@ -20,6 +21,8 @@ public:
 
     void setCells(const QList<int>& cells);
     UsageHeatmapCanvas* canvas() const { return m_canvas; }
+    const QList<DSLabel*>& dayLabels() const { return m_dayLabels; }
+    double labelWidth() const { return m_labelWidth; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -36,4 +39,5 @@ private:
     QWidget* m_labels;
     UsageHeatmapCanvas* m_canvas;
     QWidget* m_legend;
+    double m_labelWidth = kLabelWidth;
 };

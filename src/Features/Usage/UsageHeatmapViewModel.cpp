@@ -8,12 +8,10 @@
 #include <QPointer>
 #include <QSet>
 
-UsageHeatmapViewModel::UsageHeatmapViewModel(AccessTokenProvider getToken, LocalStore& store,
-                                             QNetworkAccessManager& network, const QString& apiBaseURL,
+UsageHeatmapViewModel::UsageHeatmapViewModel(AccessTokenProvider getToken, LocalStore& store, RestClient rest,
                                              QObject* parent)
-    : QObject(parent), m_getToken(std::move(getToken)), m_cache(store),
-      m_client(RestClient(network, apiBaseURL)), m_cells(UsageHeatmap::cellCount, 0),
-      m_last14DaysSessions(kRecentDays, 0)
+    : QObject(parent), m_getToken(std::move(getToken)), m_cache(store), m_client(std::move(rest)),
+      m_cells(UsageHeatmap::cellCount, 0), m_last14DaysSessions(kRecentDays, 0)
 {}
 
 UsageHeatmapViewModel::Window UsageHeatmapViewModel::windowFor(const QDateTime& now)

@@ -17,7 +17,6 @@
 #include <optional>
 
 class LocalStore;
-class QNetworkAccessManager;
 
 // The activity of the 53 weeks up to and including this one: a level per day for the grid, the
 // current and the record streak of active days, the totals over those weeks and the dictations of
@@ -48,8 +47,9 @@ public:
         QString maxDay;
     };
 
-    UsageHeatmapViewModel(AccessTokenProvider getToken, LocalStore& store, QNetworkAccessManager& network,
-                          const QString& apiBaseURL, QObject* parent = nullptr);
+    // `rest` is the application's client, so a token the server refuses is renewed.
+    UsageHeatmapViewModel(AccessTokenProvider getToken, LocalStore& store, RestClient rest,
+                          QObject* parent = nullptr);
 
     // Column-major by week (index = week × 7 + weekday, week 0 the oldest, row 0 Sunday).
     const QList<int>& cells() const { return m_cells; }

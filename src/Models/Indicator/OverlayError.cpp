@@ -21,19 +21,6 @@ OverlayError makeMicrophonePermission()
     };
 }
 
-OverlayError makeAccessibilityPermission()
-{
-    return OverlayError{
-        .icon = QStringLiteral("lock.fill"),
-        .title = QCoreApplication::translate("OverlayError", "Нужно разрешение «Универсальный доступ»"),
-        .detail = QCoreApplication::translate(
-            "OverlayError", "Вставке текста нужен сеанс X11: выберите сеанс Xorg при входе в систему."),
-        .tone = OverlayError::Tone::Permission,
-        .buttonTitle = QCoreApplication::translate("OverlayError", "Открыть настройки"),
-        .action = OverlayErrorAction::openAppSettings(),
-    };
-}
-
 } // namespace
 
 const OverlayError& OverlayError::microphonePermission()
@@ -42,10 +29,18 @@ const OverlayError& OverlayError::microphonePermission()
     return error;
 }
 
-const OverlayError& OverlayError::accessibilityPermission()
+// What keeps the paste out of other applications depends on the session and may change while the
+// application runs (a desktop that declined its keyboard): the card is built at each paste.
+OverlayError OverlayError::accessibilityPermission(const QString& advice)
 {
-    static const OverlayError error = makeAccessibilityPermission();
-    return error;
+    return OverlayError{
+        .icon = QStringLiteral("lock.fill"),
+        .title = QCoreApplication::translate("OverlayError", "Нужно разрешение «Универсальный доступ»"),
+        .detail = advice.isEmpty() ? std::nullopt : std::optional(advice),
+        .tone = OverlayError::Tone::Permission,
+        .buttonTitle = QCoreApplication::translate("OverlayError", "Открыть настройки"),
+        .action = OverlayErrorAction::openAppSettings(),
+    };
 }
 
 OverlayError OverlayError::connection(const QString& message)

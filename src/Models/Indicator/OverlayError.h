@@ -25,7 +25,9 @@ struct OverlayError
 
     // Built once, with the texts of the language current at first use.
     static const OverlayError& microphonePermission();
-    static const OverlayError& accessibilityPermission();
+    // The paste cannot reach other applications; `advice` is what the user can do in this session,
+    // as the settings' permission rows say it.
+    static OverlayError accessibilityPermission(const QString& advice);
     // The message is the cause as the caller saw it; the card itself shows fixed texts.
     static OverlayError connection(const QString& message);
     // The message, unchanged, is the headline.

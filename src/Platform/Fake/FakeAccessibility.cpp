@@ -43,6 +43,9 @@ void FakeAccessibleTree::remove(const AccessibleRef& object)
 
 const FakeAccessibleTree::Entry* FakeAccessibleTree::reach(const AccessibleRef& object)
 {
+    if (onReach) {
+        onReach();
+    }
     const auto found = m_nodes.constFind(key(object));
     if (m_timedOut || found == m_nodes.constEnd()) {
         return nullptr;

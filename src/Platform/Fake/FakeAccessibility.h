@@ -7,6 +7,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 // An accessibility tree held in memory. Applications are added under the desktop, objects under
 // them; an object can be told not to answer, and a call to it then times the request out as a
 // frozen application would.
@@ -58,6 +60,9 @@ public:
     // at once.
     void remove(const AccessibleRef& object);
     void setBusEnabled(bool enabled) { m_busEnabled = enabled; }
+    // Called whenever a call reaches an object, before the object answers: a test acts there as
+    // the user would while an application takes its time.
+    std::function<void()> onReach;
     // The event names watched so far.
     QStringList watchedKinds() const { return m_watched; }
 

@@ -5,6 +5,18 @@ void FakeClipboard::setText(const QString& text)
     m_text = text;
     m_history.append(text);
     m_transient = false;
+    if (m_ownedOnSet) {
+        setOwned(true);
+    }
+}
+
+void FakeClipboard::setOwned(bool owned)
+{
+    if (owned == m_owned) {
+        return;
+    }
+    m_owned = owned;
+    emit ownedChanged();
 }
 
 void FakeClipboard::setTransientText(const QString& text)

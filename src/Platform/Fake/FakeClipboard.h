@@ -16,6 +16,12 @@ public:
     void setText(const QString& text) override;
     void setTransientText(const QString& text) override;
     void clear() override;
+    bool isOwned() const override { return m_owned; }
+
+    // Whether a text set makes the clipboard this process's at once (as the X server's answer
+    // does), or only once setOwned() says so.
+    void setOwnedOnSet(bool owned) { m_ownedOnSet = owned; }
+    void setOwned(bool owned);
 
     QStringList history() const { return m_history; }
     // Whether the text on it now was put there as transient.
@@ -25,4 +31,6 @@ private:
     QString m_text;
     QStringList m_history;
     bool m_transient = false;
+    bool m_owned = false;
+    bool m_ownedOnSet = true;
 };

@@ -2,7 +2,10 @@
 
 #include "Platform/DesktopInput.h"
 
+#include <QHash>
 #include <QStringList>
+
+#include <functional>
 
 // Records the input it is given as lines ("move 10,20", "down 1", "up 1", "wheel 5,0",
 // "keys 65507+99", "type привет", "activate 7", "close 7") and answers with the windows it is told.
@@ -10,6 +13,8 @@ class FakeDesktopInput : public DesktopInput
 {
 public:
     QStringList events;
+    // Called with each event once it is recorded: a test acts there as the desktop's user would.
+    std::function<void(const QString&)> then;
     QString mapped;
     QList<Window> desktopWindows;
     qint64 active = 0;
@@ -21,13 +26,13 @@ public:
     bool isAvailable() const override { return true; }
     void movePointer(QPoint position) override
     {
-        events.append(QStringLiteral("move %1,%2").arg(position.x()).arg(position.y()));
+        record(QStringLiteral("move %1,%2").arg(position.x()).arg(position.y()));
     }
     void button(Button button, bool pressed) override
     {
-        events.append(QStringLiteral("%1 %2").arg(pressed ? "down" : "up").arg(int(button)));
+        record(QStringLiteral("%1 %2").arg(pressed ? "down" : "up").arg(int(button)));
     }
-    void wheel(int dy, int dx) override { events.append(QStringLiteral("wheel %1,%2").arg(dy).arg(dx)); }
+    void wheel(int dy, int dx) override { record(QStringLiteral("wheel %1,%2").arg(dy).arg(dx)); }
     bool pressKeys(const QList<unsigned long>& modifiers, unsigned long keysym) override
     {
         QStringList parts;
@@ -35,7 +40,7 @@ public:
             parts.append(QString::number(modifier));
         }
         parts.append(QString::number(keysym));
-        events.append(QStringLiteral("keys ") + parts.join(u'+'));
+        record(QStringLiteral("keys ") + parts.join(u'+'));
         return true;
     }
     // Maps at most this many UTF-16 units at a time, as a keyboard with few spare keys would.
@@ -52,7 +57,7 @@ public:
         }
         return mapped.size();
     }
-    void typeMapped() override { events.append(QStringLiteral("type ") + mapped); }
+    void typeMapped() override { record(QStringLiteral("type ") + mapped); }
     void unmapKeys() override { mapped.clear(); }
     std::chrono::milliseconds mappingSettle() const override { return std::chrono::milliseconds(1); }
     // What heldModifiers() answers, and how often it was asked.
@@ -72,15 +77,41 @@ public:
     }
     qint64 activeProcess() override { return active; }
     unsigned long activeWindow() override { return activeWindowId; }
+    // Windows inside listed ones (a terminal's text area), by the listed window that holds them.
+    QHash<unsigned long, unsigned long> innerWindows;
+    unsigned long topLevelOf(unsigned long window) override
+    {
+        for (const Window& candidate : std::as_const(desktopWindows)) {
+            if (candidate.id == window) {
+                return window;
+            }
+        }
+        const unsigned long holder = innerWindows.value(window);
+        for (const Window& candidate : std::as_const(desktopWindows)) {
+            if (candidate.id == holder) {
+                return holder;
+            }
+        }
+        return 0;
+    }
     void activate(unsigned long window) override
     {
-        events.append(QStringLiteral("activate %1").arg(window));
         for (const Window& candidate : std::as_const(desktopWindows)) {
             if (candidate.id == window && activationWorks) {
                 active = candidate.processId;
                 activeWindowId = window;
             }
         }
+        record(QStringLiteral("activate %1").arg(window));
     }
-    void close(unsigned long window) override { events.append(QStringLiteral("close %1").arg(window)); }
+    void close(unsigned long window) override { record(QStringLiteral("close %1").arg(window)); }
+
+private:
+    void record(const QString& event)
+    {
+        events.append(event);
+        if (then) {
+            then(event);
+        }
+    }
 };

@@ -31,6 +31,11 @@ bool FakeInstanceChannel::requestActivation()
     return true;
 }
 
+QString FakeInstanceChannel::unreachableNote() const
+{
+    return QStringLiteral("no first instance on the fake bus\n");
+}
+
 FakeInstanceChannel* FakeInstanceChannel::firstInstance() const
 {
     // Like the real channel, the first instance is only reached through the bus, never by itself.

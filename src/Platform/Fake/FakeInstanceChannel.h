@@ -16,6 +16,7 @@ public:
     bool claim() override;
     bool forwardUrl(const QString& url) override;
     bool requestActivation() override;
+    QString unreachableNote() const override;
 
 private:
     FakeInstanceChannel* firstInstance() const;

@@ -4,7 +4,7 @@
 
 #include <QHash>
 
-// A process table written by hand: rows, argument vectors and working folders.
+// A process table written by hand: rows, argument vectors, working folders and environments.
 class FakeProcessTable : public ProcessTable
 {
 public:
@@ -13,10 +13,20 @@ public:
         ProcessRow row;
         std::optional<QStringList> arguments;
         std::optional<QString> cwd;
+        // Nothing: another user's process, whose environment is not read.
+        std::optional<QHash<QString, QString>> environment = QHash<QString, QString>();
     };
 
     void add(Process process) { m_processes.append(std::move(process)); }
     void clear() { m_processes.clear(); }
+    void setEnvironment(qint32 pid, const std::optional<QHash<QString, QString>>& environment)
+    {
+        for (Process& process : m_processes) {
+            if (process.row.pid == pid) {
+                process.environment = environment;
+            }
+        }
+    }
 
     QList<ProcessRow> rows() override
     {
@@ -40,6 +50,21 @@ public:
         m_read.append(pid);
         const Process* process = find(pid);
         return process ? process->cwd : std::nullopt;
+    }
+
+    std::optional<QHash<QString, QString>> environment(qint32 pid, const QStringList& names) override
+    {
+        const Process* process = find(pid);
+        if (!process || !process->environment) {
+            return std::nullopt;
+        }
+        QHash<QString, QString> variables;
+        for (const QString& name : names) {
+            if (process->environment->contains(name)) {
+                variables.insert(name, process->environment->value(name));
+            }
+        }
+        return variables;
     }
 
 private:

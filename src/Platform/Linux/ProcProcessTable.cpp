@@ -11,6 +11,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -173,4 +174,30 @@ std::optional<QString> ProcProcessTable::workingDirectory(qint32 pid)
         return std::nullopt;
     }
     return target;
+}
+
+std::optional<QHash<QString, QString>> ProcProcessTable::environment(qint32 pid, const QStringList& names)
+{
+    const QString folder = m_root + QLatin1Char('/') + QString::number(pid);
+    struct stat status
+    {};
+    if (::stat(QFile::encodeName(folder).constData(), &status) != 0 || status.st_uid != ::getuid()) {
+        return std::nullopt;
+    }
+    const auto data = readBounded(folder + QStringLiteral("/environ"), kMaxArgumentBytes);
+    if (!data) {
+        return std::nullopt;
+    }
+    QHash<QString, QString> variables;
+    for (const QByteArray& entry : data->split('\0')) {
+        const qsizetype equals = entry.indexOf('=');
+        if (equals <= 0) {
+            continue;
+        }
+        const QString name = QString::fromUtf8(entry.left(equals));
+        if (names.contains(name)) {
+            variables.insert(name, QString::fromUtf8(entry.mid(equals + 1)));
+        }
+    }
+    return variables;
 }

@@ -3,7 +3,8 @@
 #include "Platform/ProcessTable.h"
 
 // The process table of /proc: names and parents from /proc/<pid>/stat, arguments from
-// /proc/<pid>/cmdline (read up to a bound), working folders from the /proc/<pid>/cwd link. The
+// /proc/<pid>/cmdline (read up to a bound), working folders from the /proc/<pid>/cwd link, the
+// environment from /proc/<pid>/environ of a process whose /proc folder is this user's. The
 // rows leave out the kernel's own threads, known from one list without reading each.
 class ProcProcessTable : public ProcessTable
 {
@@ -16,6 +17,7 @@ public:
     QList<ProcessRow> rows() override;
     std::optional<QStringList> arguments(qint32 pid) override;
     std::optional<QString> workingDirectory(qint32 pid) override;
+    std::optional<QHash<QString, QString>> environment(qint32 pid, const QStringList& names) override;
 
 private:
     QString m_root;

@@ -4,6 +4,15 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+QtClipboard::QtClipboard(QObject* parent) : Clipboard(parent)
+{
+    connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this](QClipboard::Mode mode) {
+        if (mode == QClipboard::Clipboard) {
+            emit ownedChanged();
+        }
+    });
+}
+
 QString QtClipboard::text() const
 {
     return QGuiApplication::clipboard()->text(QClipboard::Clipboard);
@@ -20,6 +29,11 @@ void QtClipboard::setTransientText(const QString& text)
     data->setText(text);
     data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
     QGuiApplication::clipboard()->setMimeData(data.release(), QClipboard::Clipboard);
+}
+
+bool QtClipboard::isOwned() const
+{
+    return QGuiApplication::clipboard()->ownsClipboard();
 }
 
 void QtClipboard::clear()

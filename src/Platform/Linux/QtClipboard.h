@@ -11,10 +11,13 @@ class QtClipboard : public Clipboard
     Q_OBJECT
 
 public:
-    using Clipboard::Clipboard;
+    explicit QtClipboard(QObject* parent = nullptr);
 
     QString text() const override;
     void setText(const QString& text) override;
     void setTransientText(const QString& text) override;
     void clear() override;
+    // The selection's owner as the X server confirmed it when the text was set, and as its
+    // ownership notices (another client taking the selection) tell since.
+    bool isOwned() const override;
 };

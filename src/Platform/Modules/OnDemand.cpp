@@ -285,7 +285,8 @@ OnDemandMicrophoneProbe::OnDemandMicrophoneProbe(PlatformModule& pulse)
 MicrophoneProbe::Status OnDemandMicrophoneProbe::probe()
 {
     MicrophoneProbe* real = m_real.get();
-    return real ? real->probe() : Status{};
+    // Without the sound server's library no server can be asked.
+    return real ? real->probe() : Status{.noSoundServer = true};
 }
 
 OnDemandScreenCaptureStream::OnDemandScreenCaptureStream(PlatformModule& pipeWire, ScreenCastSession& session,

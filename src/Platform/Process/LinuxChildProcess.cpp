@@ -23,10 +23,19 @@ QString resolveProgram(const ChildProcessLaunch& launch)
     return path.isEmpty() ? QString() : QStandardPaths::findExecutable(launch.program, path);
 }
 
+// systemd-run reaches the user's manager through the runtime folder or the session bus that the
+// environment it runs in names; without either it would run nothing.
+bool leadsToServiceManager(const QProcessEnvironment& environment)
+{
+    return !environment.value(QStringLiteral("XDG_RUNTIME_DIR")).isEmpty() ||
+           !environment.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")).isEmpty();
+}
+
 } // namespace
 
-LinuxChildProcess::LinuxChildProcess(const ChildProcessLaunch& launch)
-    : m_launch(launch), m_outputLines(launch.maxLineBytes), m_errorLines(launch.maxLineBytes)
+LinuxChildProcess::LinuxChildProcess(const ChildProcessLaunch& launch, ChildContainment::Means means)
+    : m_launch(launch), m_means(std::move(means)), m_outputLines(launch.maxLineBytes),
+      m_errorLines(launch.maxLineBytes)
 {
     m_timeout.setSingleShot(true);
     m_grace.setSingleShot(true);
@@ -65,6 +74,7 @@ LinuxChildProcess::~LinuxChildProcess()
         m_process.kill();
     }
     m_process.waitForFinished(kReapWaitMs);
+    endWhatIsLeft();
 }
 
 void LinuxChildProcess::start()
@@ -82,10 +92,28 @@ void LinuxChildProcess::start()
         return;
     }
     configure();
-    m_process.setProgram(program);
-    m_process.setArguments(m_launch.arguments);
+    const std::optional<QStringList> contained = containedCommand(program);
+    m_process.setProgram(contained ? contained->first() : program);
+    m_process.setArguments(contained ? contained->mid(1) : m_launch.arguments);
     m_process.start();
     m_groupId = pid_t(m_process.processId());
+}
+
+// The command line that keeps a contained child in its namespace or its scope; none where it runs
+// as itself.
+std::optional<QStringList> LinuxChildProcess::containedCommand(const QString& program)
+{
+    if (!m_launch.contained) {
+        return std::nullopt;
+    }
+    if (m_means.pidNamespace) {
+        return ChildContainment::inOwnPidNamespace(*m_means.pidNamespace, program, m_launch.arguments);
+    }
+    if (!m_means.serviceManager || !leadsToServiceManager(m_launch.environment)) {
+        return std::nullopt;
+    }
+    m_scope = ChildContainment::newScopeName();
+    return ChildContainment::inScope(*m_means.serviceManager, m_scope, program, m_launch.arguments);
 }
 
 void LinuxChildProcess::startDetached(const QString& program)
@@ -255,9 +283,11 @@ void LinuxChildProcess::onFinished(int exitCode, QProcess::ExitStatus status)
     // What the child started and left behind (when it obeyed SIGTERM, or ended by itself where the
     // launch asks) goes now. The group's number cannot have been handed out again while members
     // hold it; with none left the call finds nobody.
-    if (m_launch.stopWholeGroup && m_groupId > 0 && (m_ending || m_launch.endGroupAtExit)) {
+    if (m_launch.stopWholeGroup && m_groupId > 0 &&
+        (m_ending || m_launch.endGroupAtExit || m_launch.contained)) {
         ::kill(-m_groupId, SIGKILL);
     }
+    endWhatIsLeft();
     if (!m_ending) {
         finish(crashed ? ChildExit::signaled(exitCode) : ChildExit::exited(exitCode));
         return;
@@ -283,9 +313,25 @@ void LinuxChildProcess::finish(const ChildExit& exit)
     Q_EMIT finished(exit);
 }
 
+// A contained child's scope, and its session outside a PID namespace (which has taken its own
+// along): what left the group is still in them. The session's number is the child's.
+void LinuxChildProcess::endWhatIsLeft()
+{
+    if (!m_scope.isEmpty()) {
+        ChildContainment::endScope(*m_means.serviceManager, std::exchange(m_scope, QString()));
+    }
+    if (m_launch.contained && m_launch.ownSession && m_groupId > 0) {
+        ChildContainment::killSession(m_groupId);
+    }
+}
+
 std::unique_ptr<ChildProcess> LinuxChildProcessLauncher::start(const ChildProcessLaunch& launch)
 {
-    auto child = std::make_unique<LinuxChildProcess>(launch);
+    ChildContainment::Means means;
+    if (launch.contained) {
+        means = m_means ? *m_means : ChildContainment::onThisSystem();
+    }
+    auto child = std::make_unique<LinuxChildProcess>(launch, std::move(means));
     child->start();
     return child;
 }

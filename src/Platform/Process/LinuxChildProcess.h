@@ -2,6 +2,7 @@
 
 #include "Platform/BoundedLineBuffer.h"
 #include "Platform/ChildProcess.h"
+#include "Platform/Process/ChildContainment.h"
 
 #include <QProcess>
 #include <QTimer>
@@ -15,14 +16,17 @@
 // the child's; once a stopped child has ended, one SIGKILL more goes to what is left of its group.
 // QProcess's signals reach this object queued, so a handler of finished() may delete it. A
 // detached launch goes through QProcess::startDetached (a child of a child, in a session of its
-// own, handed to init), with none of the above. See
-// ChildProcess for the threading and ownership rules.
+// own, handed to init), with none of the above. A contained launch runs in a PID namespace of its
+// own where one may be made, else in a scope of the user's service manager where one answers and
+// the launch's environment leads to it, and has its session killed once it ended whatever the
+// means (ChildContainment). See ChildProcess for the threading and ownership rules.
 class LinuxChildProcess : public ChildProcess
 {
     Q_OBJECT
 
 public:
-    explicit LinuxChildProcess(const ChildProcessLaunch& launch);
+    // `means`: what a contained launch is kept in.
+    LinuxChildProcess(const ChildProcessLaunch& launch, ChildContainment::Means means);
     ~LinuxChildProcess() override;
 
     void start();
@@ -36,6 +40,7 @@ public:
 
 private:
     void configure();
+    std::optional<QStringList> containedCommand(const QString& program);
     void startDetached(const QString& program);
     void onStarted();
     void onFailedToStart(const QString& reason);
@@ -44,8 +49,12 @@ private:
     void sendSignal(int signal);
     void readStream(ChildStream stream);
     void finish(const ChildExit& exit);
+    void endWhatIsLeft();
 
     ChildProcessLaunch m_launch;
+    ChildContainment::Means m_means;
+    // The unit of the scope the child runs in, until it is ended.
+    QString m_scope;
     QProcess m_process;
     QTimer m_timeout;
     QTimer m_grace;
@@ -63,5 +72,13 @@ private:
 class LinuxChildProcessLauncher : public ChildProcessLauncher
 {
 public:
+    // Contained launches are kept in what this system offers (ChildContainment::onThisSystem).
+    LinuxChildProcessLauncher() = default;
+    // Contained launches are kept in `means` alone, as on a system that offers only those.
+    explicit LinuxChildProcessLauncher(ChildContainment::Means means) : m_means(std::move(means)) {}
+
     std::unique_ptr<ChildProcess> start(const ChildProcessLaunch& launch) override;
+
+private:
+    std::optional<ChildContainment::Means> m_means;
 };

@@ -28,6 +28,8 @@ public:
     ~PulseAudioInputDevice() override;
 
     bool hasDefaultInput() override;
+    // Whether the sound server answered the last open (a connection to it is kept).
+    bool reachedServer() const { return m_connection != nullptr; }
     Result<AudioStreamFormat, QString> open(int framesPerBuffer) override;
     Result<void, QString> start(BufferCallback onBuffer) override;
     void stop() override;

@@ -18,7 +18,10 @@ MicrophoneProbe::Status PulseMicrophoneProbe::probe()
     PulseAudioInputDevice device(PulseAudioInputDevice::kDefaultSource, "Microphone check");
     const auto opened = device.open(kFramesPerBuffer);
     if (!opened) {
-        noteOutcome(QStringLiteral("no microphone to open: ") + opened.error());
+        status.noSoundServer = !device.reachedServer();
+        noteOutcome((status.noSoundServer ? QStringLiteral("no sound server answers: ")
+                                          : QStringLiteral("no microphone to open: ")) +
+                    opened.error());
         return status;
     }
     status.present = true;

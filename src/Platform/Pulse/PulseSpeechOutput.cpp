@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 KESTRO_LOGGING_CATEGORY(lcSpeechOutput, "SpeechOutput")
 
@@ -84,14 +85,18 @@ public:
                Clock::now() - m_lastActivity >= std::chrono::milliseconds(kIdleCloseMs);
     }
 
-    // How long the loop may sleep before this session has something to do.
-    std::chrono::milliseconds wait() const
+    // How long the loop may sleep before this session has something to do; none while only the
+    // server can give it something to do (its request for more of the speech, the stream or the
+    // connection ready or gone), which wakes the loop itself.
+    std::optional<std::chrono::milliseconds> wait() const
     {
         if (!m_pending.empty())
             return std::chrono::milliseconds(kPositionPollMs);
+        if (!m_unwritten.empty())
+            return std::nullopt;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             m_lastActivity + std::chrono::milliseconds(kIdleCloseMs) - Clock::now());
-        return std::max(left, std::chrono::milliseconds(1));
+        return std::max(left, std::chrono::milliseconds(0));
     }
 
     // Asks the server where playback is, at most once per poll interval.
@@ -404,8 +409,10 @@ void PulseSpeechOutput::run(pa_mainloop* loop)
                 break;
             lock.unlock();
             session.askPosition();
-            const auto wait = std::chrono::duration_cast<std::chrono::microseconds>(session.wait());
-            if (pa_mainloop_prepare(loop, int(wait.count())) >= 0 && pa_mainloop_poll(loop) >= 0)
+            const auto wait = session.wait();
+            const int timeoutUs =
+                wait ? int(std::chrono::duration_cast<std::chrono::microseconds>(*wait).count()) : -1;
+            if (pa_mainloop_prepare(loop, timeoutUs) >= 0 && pa_mainloop_poll(loop) >= 0)
                 pa_mainloop_dispatch(loop);
             lock.lock();
         }

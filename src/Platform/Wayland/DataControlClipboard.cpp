@@ -11,7 +11,14 @@ const QStringList& DataControlClipboard::textTypes()
 DataControlClipboard::DataControlClipboard(std::unique_ptr<Clipboard> x, CompositorClipboard& wayland,
                                            QObject* parent)
     : Clipboard(parent), m_x(std::move(x)), m_wayland(wayland)
-{}
+{
+    connect(m_x.get(), &Clipboard::ownedChanged, this, &Clipboard::ownedChanged);
+}
+
+bool DataControlClipboard::isOwned() const
+{
+    return m_x->isOwned();
+}
 
 QString DataControlClipboard::text() const
 {

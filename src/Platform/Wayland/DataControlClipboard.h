@@ -30,6 +30,8 @@ public:
     void setText(const QString& text) override;
     void setTransientText(const QString& text) override;
     void clear() override;
+    // The X clipboard's owner: the compositor's clipboard takes the text as it is set.
+    bool isOwned() const override;
 
 private:
     std::unique_ptr<Clipboard> m_x;

@@ -73,9 +73,12 @@ bool EvdevKeyEventSource::startListening()
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &EvdevKeyEventSource::openNewDevices);
     openNewDevices();
     if (m_devices.empty()) {
+        // The next acquisition looks again.
         qCWarning(lcEvdev) << "No keyboard under" << m_folder << "may be read";
+        stopListening();
+        return false;
     }
-    return !m_devices.empty();
+    return true;
 }
 
 void EvdevKeyEventSource::stopListening()

@@ -28,13 +28,14 @@ QDBusMessage daemonCall(const char* method, const QString& name)
 
 namespace KWinOwner {
 
-bool isCompositor(const CompositorProcess::Facts& facts, uint uid)
+bool isCompositor(const CompositorProcess::Facts& facts, uint uid,
+                  const std::optional<CompositorProcess::Facts>& session)
 {
     static const QStringList programs{QStringLiteral("kwin_wayland"), QStringLiteral("kwin_x11")};
-    return CompositorProcess::runs(facts, uid, programs);
+    return CompositorProcess::runs(facts, uid, programs, session);
 }
 
-QString compositorOwner(const QDBusConnection& bus)
+QString compositorOwner(const QDBusConnection& bus, const QString& sessionSocket)
 {
     if (!bus.isConnected()) {
         return {};
@@ -55,7 +56,8 @@ QString compositorOwner(const QDBusConnection& bus)
     const qint64 pid = known.value(QStringLiteral("ProcessID")).toLongLong();
     const uint uid = known.value(QStringLiteral("UnixUserID"), uint(-1)).toUInt();
     const std::optional<CompositorProcess::Facts> facts = CompositorProcess::factsOf(pid);
-    if (uid != ::getuid() || !facts || !isCompositor(*facts, ::getuid())) {
+    if (uid != ::getuid() || !facts ||
+        !isCompositor(*facts, ::getuid(), CompositorProcess::listenerOf(sessionSocket))) {
         qCWarning(lcKWinOwner) << "KWin's name on the session bus is held by process" << pid << "of user"
                                << uid << (facts ? facts->program.value_or(facts->name) : QString())
                                << "which is not KDE's compositor of this user: KWin is not used";

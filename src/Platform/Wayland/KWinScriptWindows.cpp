@@ -35,8 +35,9 @@ QString scriptFolderTemplate()
 
 } // namespace
 
-KWinScriptWindows::KWinScriptWindows(QDBusConnection bus, QObject* parent)
-    : CompositorWindows(parent), m_bus(std::move(bus)), m_scripting(m_bus)
+KWinScriptWindows::KWinScriptWindows(QDBusConnection bus, QString sessionSocket, QObject* parent)
+    : CompositorWindows(parent), m_bus(std::move(bus)), m_sessionSocket(std::move(sessionSocket)),
+      m_scripting(m_bus)
 {}
 
 KWinScriptWindows::~KWinScriptWindows()
@@ -64,7 +65,7 @@ bool KWinScriptWindows::start()
     if (m_started) {
         return true;
     }
-    m_owner = KWinOwner::compositorOwner(m_bus);
+    m_owner = KWinOwner::compositorOwner(m_bus, m_sessionSocket);
     if (m_owner.isEmpty()) {
         logFailure(QStringLiteral("KDE's compositor is not on the session bus"));
         return false;
@@ -135,7 +136,7 @@ void KWinScriptWindows::logFailure(const QString& reason)
 void KWinScriptWindows::ownerChanged(const QString& owner)
 {
     // A name given up may be taken by any client of the bus: the new owner is checked again.
-    m_owner = owner.isEmpty() ? QString() : KWinOwner::compositorOwner(m_bus);
+    m_owner = owner.isEmpty() ? QString() : KWinOwner::compositorOwner(m_bus, m_sessionSocket);
     m_scriptRuns = false;
     m_nativeIds.clear();
     m_commands.clear();

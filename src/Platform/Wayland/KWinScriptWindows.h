@@ -35,8 +35,10 @@ public:
     // The plugin name of the one-shot script of that number (the first activate() or close() is 1).
     static QString commandPlugin(int number);
 
+    // `sessionSocket`: the session's Wayland socket, whose compositor is KWin when it owns KWin's
+    // name (KWinOwner); empty when there is none.
     explicit KWinScriptWindows(QDBusConnection bus = QDBusConnection::sessionBus(),
-                               QObject* parent = nullptr);
+                               QString sessionSocket = {}, QObject* parent = nullptr);
     ~KWinScriptWindows() override;
 
     // False when KWin's name has no owner or its owner is not KDE's compositor; true once the
@@ -66,6 +68,7 @@ private:
     QString commandFile(int number) const;
 
     QDBusConnection m_bus;
+    QString m_sessionSocket;
     KWinScripting m_scripting;
     std::unique_ptr<QTemporaryDir> m_files;
     QDBusServiceWatcher* m_watcher = nullptr;

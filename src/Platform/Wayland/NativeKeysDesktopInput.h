@@ -17,6 +17,7 @@ public:
     QList<Window> windows() override { return m_x11.windows(); }
     qint64 activeProcess() override;
     unsigned long activeWindow() override;
+    unsigned long topLevelOf(unsigned long window) override { return m_x11.topLevelOf(window); }
     void activate(unsigned long window) override { m_x11.activate(window); }
     void close(unsigned long window) override { m_x11.close(window); }
 

@@ -21,10 +21,11 @@ constexpr qsizetype kHeaderSize = sizeof(kMagic) + 2 * sizeof(quint32);
 // The whole tree of a busy desktop is some hundreds of kilobytes; a length beyond this is no reply.
 constexpr quint32 kMaxPayload = 64U << 20U;
 
-bool isSway(qint64 pid, uint user)
+bool isSway(qint64 pid, uint user, const QString& sessionSocket)
 {
     const std::optional<CompositorProcess::Facts> facts = CompositorProcess::factsOf(pid);
-    return facts && CompositorProcess::runs(*facts, user, {QStringLiteral("sway")});
+    return facts && CompositorProcess::runs(*facts, user, {QStringLiteral("sway")},
+                                            CompositorProcess::listenerOf(sessionSocket));
 }
 
 // A socket the user owns, not reached through a link.
@@ -36,12 +37,12 @@ bool ownedSocket(const QString& path, uint user)
 }
 
 // The process at the other end of the connected socket, when it is the user's Sway.
-bool peerIsSway(qintptr socket, uint user)
+bool peerIsSway(qintptr socket, uint user, const QString& sessionSocket)
 {
     struct ucred peer = {};
     socklen_t length = sizeof(peer);
     return ::getsockopt(int(socket), SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == user &&
-           isSway(peer.pid, user);
+           isSway(peer.pid, user, sessionSocket);
 }
 
 } // namespace
@@ -68,10 +69,11 @@ std::optional<QString> SwayIpcChannel::socketPath(const QProcessEnvironment& env
     }
     // Sway names its socket after the user and its own process: sway-ipc.<uid>.<pid>.sock.
     const QRegularExpression name(QStringLiteral("^sway-ipc\\.%1\\.(\\d+)\\.sock$").arg(user));
+    const QString session = CompositorProcess::waylandSocket(environment);
     const QDir folder(runtime);
     for (const QString& entry : folder.entryList(QDir::System)) {
         const QRegularExpressionMatch match = name.match(entry);
-        if (match.hasMatch() && isSway(match.captured(1).toLongLong(), user) &&
+        if (match.hasMatch() && isSway(match.captured(1).toLongLong(), user, session) &&
             ownedSocket(folder.filePath(entry), user)) {
             return folder.filePath(entry);
         }
@@ -79,14 +81,14 @@ std::optional<QString> SwayIpcChannel::socketPath(const QProcessEnvironment& env
     return std::nullopt;
 }
 
-bool SwayIpcChannel::open(const QString& path, uint user)
+bool SwayIpcChannel::open(const QString& path, const QString& sessionSocket, uint user)
 {
     m_socket.connectToServer(path);
     if (m_socket.state() != QLocalSocket::ConnectedState) {
         qCInfo(lcSwayIpc) << "Sway's IPC socket" << path << "answers nothing:" << m_socket.errorString();
         return false;
     }
-    if (!peerIsSway(m_socket.socketDescriptor(), user)) {
+    if (!peerIsSway(m_socket.socketDescriptor(), user, sessionSocket)) {
         qCWarning(lcSwayIpc) << "What listens at" << path << "is not this user's Sway: not used";
         m_dropped = true;
         m_socket.abort();

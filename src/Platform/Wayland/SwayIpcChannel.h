@@ -14,7 +14,8 @@
 // the payload, JSON. Replies come in the order the requests went; a subscribed connection also gets
 // events, whose type has the top bit set. Only Sway of the given user is spoken to: the socket is
 // one that user owns, and the process at its other end (SO_PEERCRED) runs Sway's program as that
-// user. Main thread.
+// user and is Sway in truth: the compositor the session's Wayland socket leads to, or Sway's
+// program installed in the system (CompositorProcess). Main thread.
 class SwayIpcChannel : public QObject
 {
     Q_OBJECT
@@ -36,9 +37,10 @@ public:
     // for the user in the runtime folder; none outside Sway or when the user does not own it.
     static std::optional<QString> socketPath(const QProcessEnvironment& environment, uint user = ::getuid());
 
-    // Connects; false when nothing listens there or what listens is not the user's Sway. A local
-    // socket answers the connection at once.
-    bool open(const QString& path, uint user = ::getuid());
+    // Connects; false when nothing listens there or what listens is not the user's Sway.
+    // `sessionSocket` is the session's Wayland socket (CompositorProcess::waylandSocket), empty when
+    // there is none. A local socket answers the connection at once.
+    bool open(const QString& path, const QString& sessionSocket, uint user = ::getuid());
     void send(quint32 type, const QByteArray& payload);
 
 Q_SIGNALS:

@@ -17,8 +17,9 @@ constexpr quint32 kShutdownEvent = SwayIpcChannel::kEvent | 6U;
 
 } // namespace
 
-SwayWindows::SwayWindows(QString socketPath, uint user, QObject* parent)
-    : CompositorWindows(parent), m_socketPath(std::move(socketPath)), m_user(user)
+SwayWindows::SwayWindows(QString socketPath, QString sessionSocket, uint user, QObject* parent)
+    : CompositorWindows(parent), m_socketPath(std::move(socketPath)),
+      m_sessionSocket(std::move(sessionSocket)), m_user(user)
 {
     connect(&m_events, &SwayIpcChannel::received, this,
             [this](quint32 type, const QByteArray&) { eventArrived(type); });
@@ -35,7 +36,8 @@ SwayWindows::~SwayWindows()
 
 bool SwayWindows::start()
 {
-    if (!m_events.open(m_socketPath, m_user) || !m_requests.open(m_socketPath, m_user)) {
+    if (!m_events.open(m_socketPath, m_sessionSocket, m_user) ||
+        !m_requests.open(m_socketPath, m_sessionSocket, m_user)) {
         return false;
     }
     m_events.send(SwayIpcChannel::Subscribe, R"(["window","workspace","shutdown"])");

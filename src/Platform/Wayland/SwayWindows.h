@@ -18,7 +18,8 @@ class SwayWindows : public CompositorWindows
     Q_OBJECT
 
 public:
-    explicit SwayWindows(QString socketPath, uint user = ::getuid(), QObject* parent = nullptr);
+    // `sessionSocket`: the session's Wayland socket (SwayIpcChannel::open).
+    SwayWindows(QString socketPath, QString sessionSocket, uint user = ::getuid(), QObject* parent = nullptr);
     ~SwayWindows() override;
 
     bool start() override;
@@ -37,6 +38,7 @@ private:
     void ended();
 
     QString m_socketPath;
+    QString m_sessionSocket;
     uint m_user;
     SwayIpcChannel m_events;
     SwayIpcChannel m_requests;

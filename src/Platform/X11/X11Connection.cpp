@@ -53,6 +53,16 @@ std::optional<X11Connection::Extensions> X11Connection::extensions()
     return m_extensions;
 }
 
+bool X11Connection::canOpen(const QByteArray& displayName)
+{
+    Display* display = XOpenDisplay(displayName.isEmpty() ? nullptr : displayName.constData());
+    if (!display) {
+        return false;
+    }
+    XCloseDisplay(display);
+    return true;
+}
+
 void X11Connection::finishAhead()
 {
     if (m_ahead) {

@@ -45,6 +45,8 @@ public:
 
     // An empty display name means $DISPLAY.
     explicit X11Connection(QByteArray displayName = {});
+    // Whether a connection to the display opens now (it is closed again at once).
+    static bool canOpen(const QByteArray& displayName);
     ~X11Connection();
 
     X11Connection(const X11Connection&) = delete;

@@ -2,6 +2,7 @@
 
 #include "Platform/NativeKeyCode.h"
 #include "Platform/SyntheticKeyLedger.h"
+#include "Platform/X11/X11ErrorTrap.h"
 #include "Platform/X11/X11Property.h"
 #include "Platform/X11/X11PropertyBatch.h"
 
@@ -361,21 +362,49 @@ unsigned long XTestDesktopInput::activeWindow()
     int revert = 0;
     XGetInputFocus(display, &focus, &revert);
     // The focus is on the window or on a window inside it.
-    while (focus != 0 && focus != PointerRoot && focus != root) {
-        if (focus == active.front()) {
-            return focus;
+    return holding(focus, [&active](unsigned long window) { return window == active.front(); });
+}
+
+unsigned long XTestDesktopInput::topLevelOf(unsigned long window)
+{
+    Display* display = m_connection.display();
+    if (!display || window == 0) {
+        return 0;
+    }
+    const std::vector<unsigned long> clients =
+        X11Property::read(display, DefaultRootWindow(display), atom("_NET_CLIENT_LIST"), XA_WINDOW, 4096)
+            .cardinals();
+    const X11ErrorTrap trap(display);
+    const unsigned long holder = holding(window, [&clients](unsigned long candidate) {
+        return std::find(clients.begin(), clients.end(), candidate) != clients.end();
+    });
+    XSync(display, False);
+    return trap.failed() ? 0 : holder;
+}
+
+// The window itself or its nearest ancestor below the root that `wanted` takes; 0 when none does
+// or the tree cannot be read (the window is gone).
+unsigned long XTestDesktopInput::holding(unsigned long window,
+                                         const std::function<bool(unsigned long)>& wanted)
+{
+    Display* display = m_connection.display();
+    const ::Window root = DefaultRootWindow(display);
+    ::Window current = window;
+    while (current != 0 && current != PointerRoot && current != root) {
+        if (wanted(current)) {
+            return current;
         }
         ::Window parentRoot = 0;
         ::Window parent = 0;
         ::Window* children = nullptr;
         unsigned int count = 0;
-        if (!XQueryTree(display, focus, &parentRoot, &parent, &children, &count)) {
+        if (!XQueryTree(display, current, &parentRoot, &parent, &children, &count)) {
             return 0;
         }
         if (children) {
             XFree(children);
         }
-        focus = parent;
+        current = parent;
     }
     return 0;
 }

@@ -6,6 +6,8 @@
 
 #include <QList>
 
+#include <functional>
+
 #include <vector>
 
 class SyntheticKeyLedger;
@@ -39,11 +41,13 @@ public:
     void activate(unsigned long window) override;
     void close(unsigned long window) override;
     unsigned long activeWindow() override;
+    unsigned long topLevelOf(unsigned long window) override;
 
 private:
     void key(unsigned int code, bool pressed);
     void releaseHeldModifiers();
     std::vector<unsigned long> frontToBack();
+    unsigned long holding(unsigned long window, const std::function<bool(unsigned long)>& wanted);
     void sendWindowMessage(unsigned long window, const char* type, const long (&data)[5]);
     unsigned long atom(const char* name);
     // Whether a window of these types (_NET_WM_WINDOW_TYPE) is a panel, a dock or the desktop.

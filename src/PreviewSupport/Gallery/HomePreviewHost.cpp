@@ -33,8 +33,8 @@ HomePreviewHost::HomePreviewHost(QWidget* parent)
 {
     MainWindowPreviewAuthStub* tokens = m_tokens.get();
     AccessTokenProvider placeholder = [tokens] { return tokens->validAccessToken(); };
-    m_monthly = std::make_unique<MonthlyDictationStatsViewModel>(placeholder, *m_container, *m_network,
-                                                                 AppEnvironment::apiBaseURL());
+    m_monthly = std::make_unique<MonthlyDictationStatsViewModel>(
+        placeholder, *m_container, RestClient(*m_network, AppEnvironment::apiBaseURL()));
     m_view = new HomeView(*m_store, *m_statistics, *m_monthly, *m_settings, *m_clipboard, nullptr, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

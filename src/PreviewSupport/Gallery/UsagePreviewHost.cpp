@@ -29,9 +29,9 @@ UsagePreviewHost::UsagePreviewHost(Activity activity, bool withMeetings, QWidget
     }
     MainWindowPreviewAuthStub* tokens = m_tokens.get();
     AccessTokenProvider placeholder = [tokens] { return tokens->validAccessToken(); };
-    const QString base = AppEnvironment::apiBaseURL();
-    m_heatmap = std::make_unique<UsageHeatmapViewModel>(placeholder, *m_container, *m_network, base);
-    m_monthly = std::make_unique<MonthlyDictationStatsViewModel>(placeholder, *m_container, *m_network, base);
+    const RestClient rest(*m_network, AppEnvironment::apiBaseURL());
+    m_heatmap = std::make_unique<UsageHeatmapViewModel>(placeholder, *m_container, rest);
+    m_monthly = std::make_unique<MonthlyDictationStatsViewModel>(placeholder, *m_container, rest);
     if (withMeetings) {
         m_meetings = std::make_unique<MeetingsPreviewStub>();
         m_meetings->setMeetings(MeetingsPreviewStub::sampleMonth(QDate::currentDate()));

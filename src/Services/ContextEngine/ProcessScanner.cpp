@@ -146,6 +146,17 @@ QList<ProcessInfoLite> ProcessScanner::terminalProcesses(qint32 appPid) const
 QHash<QString, qint32> ProcessScanner::agentHosts(const QSet<qint32>& appPids,
                                                   const IdentityOf& identityOf) const
 {
+    QHash<QString, qint32> hosts;
+    const QHash<QString, HostedAgent> agents = hostedAgents(appPids, identityOf);
+    for (auto agent = agents.cbegin(); agent != agents.cend(); ++agent) {
+        hosts.insert(agent.key(), agent->host);
+    }
+    return hosts;
+}
+
+QHash<QString, ProcessScanner::HostedAgent> ProcessScanner::hostedAgents(const QSet<qint32>& appPids,
+                                                                         const IdentityOf& identityOf) const
+{
     const QList<ProcessRow> rows = m_table.rows();
     const QHash<qint32, ProcessRow> byPid = indexByPid(rows);
     QSet<qint32> shellPids;
@@ -188,7 +199,7 @@ QHash<QString, qint32> ProcessScanner::agentHosts(const QSet<qint32>& appPids,
         return appPids.contains(current) ? std::optional(current) : std::nullopt;
     };
 
-    QHash<QString, qint32> hosts;
+    QHash<QString, HostedAgent> hosts;
     for (const ProcessRow& row : rows) {
         const bool candidate = agentNames().contains(row.name) || row.name == QStringLiteral("node") ||
                                shellPids.contains(row.ppid);
@@ -204,8 +215,9 @@ QHash<QString, qint32> ProcessScanner::agentHosts(const QSet<qint32>& appPids,
             continue;
         }
         const auto entered = hosts.constFind(*cwd);
-        if (entered == hosts.cend() || hostPriority(identityOf(*entered)) < hostPriority(identityOf(*host))) {
-            hosts.insert(*cwd, *host);
+        if (entered == hosts.cend() ||
+            hostPriority(identityOf(entered->host)) < hostPriority(identityOf(*host))) {
+            hosts.insert(*cwd, HostedAgent{row.pid, *host});
         }
     }
     return hosts;

@@ -28,8 +28,18 @@ public:
     // The shells below the application and their descendants (pre-order, at most 6 levels below a
     // shell). Command lines are masked for secrets before they are cut to 200 characters.
     QList<ProcessInfoLite> terminalProcesses(qint32 appPid) const;
+    // A coding agent's process and the application that hosts it.
+    struct HostedAgent
+    {
+        qint32 agent = 0;
+        qint32 host = 0;
+    };
+
     // Working folder of each coding agent, with the application that hosts it.
     QHash<QString, qint32> agentHosts(const QSet<qint32>& appPids, const IdentityOf& identityOf) const;
+    // The same with the agent's own process: of several agents in one folder, the one whose host
+    // agentHosts() names.
+    QHash<QString, HostedAgent> hostedAgents(const QSet<qint32>& appPids, const IdentityOf& identityOf) const;
     // The nearest ancestor of the process (the process itself first) among the applications.
     std::optional<qint32> hostApp(qint32 pid, const QSet<qint32>& appPids) const;
     // 2 for a terminal or editor, 0 for the coding agent's own desktop application, else 1.

@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 // Carries out a transform result (paste it, show it, ...); pastes go through `onPaste`.
 class AgentResultHandling
@@ -13,6 +12,5 @@ class AgentResultHandling
 public:
     virtual ~AgentResultHandling() = default;
 
-    virtual void handle(const AgentResult& result, const std::optional<QString>& browserName,
-                        std::function<void(const QString&)> onPaste) = 0;
+    virtual void handle(const AgentResult& result, std::function<void(const QString&)> onPaste) = 0;
 };

@@ -115,7 +115,7 @@ QCoro::Task<> RecordingFinishedHandler::handle(QString rawText, int duration,
     if (store) {
         store->add(savedDuration, result.result.isEmpty() ? text : result.result);
     }
-    m_agentResultHandler.handle(result, browserName, [self](const QString& pasted) {
+    m_agentResultHandler.handle(result, [self](const QString& pasted) {
         if (self) {
             Q_EMIT self->pasteRequested(pasted);
         }

@@ -31,18 +31,6 @@ struct MeetingRecorderError
     }
     static MeetingRecorderError file(QString reason) { return {Kind::File, std::move(reason), {}, 0}; }
 
-    QString description() const
-    {
-        switch (kind) {
-        case Kind::Folder:
-            return reason;
-        case Kind::Microphone:
-            return QStringLiteral("Микрофон недоступен: ") + reason;
-        case Kind::SystemAudio:
-            return QStringLiteral("Нет доступа к звуку системы (%1, %2)").arg(step).arg(status);
-        case Kind::File:
-            break;
-        }
-        return QStringLiteral("Не удалось создать файл записи: ") + reason;
-    }
+    // In the interface's language: the reason as the failing part gave it, after the words of ours.
+    QString description() const;
 };

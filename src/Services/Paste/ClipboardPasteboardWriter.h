@@ -12,6 +12,8 @@ public:
     explicit ClipboardPasteboardWriter(Clipboard& clipboard);
 
     void setPlainText(const QString& text) override;
+    // Waits on the clipboard's ownership notices, not on a clock.
+    void whenOwned(double ceilingSeconds, std::function<void()> then) override;
 
 private:
     Clipboard& m_clipboard;

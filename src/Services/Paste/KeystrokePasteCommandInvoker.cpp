@@ -26,8 +26,8 @@ QCoro::Task<> pasteWhenUp(QPointer<QObject> alive, PasteKeystrokePoster& poster)
 
 KeystrokePasteCommandInvoker::KeystrokePasteCommandInvoker(PasteKeystrokePoster& poster) : m_poster(poster) {}
 
-void KeystrokePasteCommandInvoker::invokeSyntheticPaste()
+QCoro::Task<> KeystrokePasteCommandInvoker::invokeSyntheticPaste()
 {
     // Posts at once when nothing is held: the wait answers without suspending.
-    pasteWhenUp(&m_alive, m_poster);
+    return pasteWhenUp(&m_alive, m_poster);
 }

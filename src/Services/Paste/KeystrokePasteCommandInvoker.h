@@ -14,7 +14,7 @@ class KeystrokePasteCommandInvoker : public PasteCommandInvoking
 public:
     explicit KeystrokePasteCommandInvoker(PasteKeystrokePoster& poster);
 
-    void invokeSyntheticPaste() override;
+    QCoro::Task<> invokeSyntheticPaste() override;
 
 private:
     PasteKeystrokePoster& m_poster;

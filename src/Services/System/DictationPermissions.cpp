@@ -10,7 +10,9 @@ DictationPermissions::DictationPermissions(MicrophoneProbe& microphone, const Se
 DictationPermissions::Status DictationPermissions::check()
 {
     Status status;
-    status.microphone = m_microphone.probe().usable();
+    const MicrophoneProbe::Status microphone = m_microphone.probe();
+    status.microphone = microphone.usable();
+    status.microphoneNote = MicrophoneProbe::note(microphone);
     status.sessionInput = m_accessibility.isTrusted();
     status.sessionInputNote = m_accessibility.untrustedNote();
     status.sessionInputRoad = m_accessibility.inputRoad();

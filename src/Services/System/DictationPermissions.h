@@ -21,6 +21,8 @@ public:
     struct Status
     {
         bool microphone = false;
+        // Why the microphone cannot record, in the interface language; empty when it can.
+        QString microphoneNote;
         // Watching keys and typing into other windows: up to the session, not to a switch.
         bool sessionInput = false;
         // Why not, and what the user can do, in the interface language.

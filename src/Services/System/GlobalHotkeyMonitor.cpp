@@ -63,13 +63,13 @@ void GlobalHotkeyMonitor::start(quint16 keyCode, bool usesFlagsChanged, Callback
     m_onDown = std::move(onDown);
     m_onUp = std::move(onUp);
     m_onPressDropped = std::move(onPressDropped);
-    m_sourceListening = m_source.acquire();
-    if (!m_sourceListening) {
+    const bool sourceListening = m_source.acquire();
+    if (!sourceListening) {
         qCWarning(lcHotkey) << "This session lets no application watch keys: the push-to-talk key works only"
                                " inside Kestro's windows";
     }
     m_connection = connect(&m_source, &KeyEventSource::keyEvent, this, &GlobalHotkeyMonitor::handle);
-    if (!usesFlagsChanged || !m_sourceListening) {
+    if (!usesFlagsChanged || !sourceListening) {
         QCoreApplication::instance()->installEventFilter(this);
     }
     m_watching = true;
@@ -88,7 +88,6 @@ void GlobalHotkeyMonitor::stop()
         m_source.release();
     }
     m_watching = false;
-    m_sourceListening = false;
     m_installedKeyCode.reset();
     m_installedUsesFlags.reset();
     m_onDownPrologue = {};
@@ -206,7 +205,7 @@ bool GlobalHotkeyMonitor::eventFilter(QObject* watched, QEvent* event)
     const bool pressed = event->type() == QEvent::KeyPress;
     if (keyCode != m_installedKeyCode) {
         // Without the desktop source, the keys of own windows tell a modifier's shortcuts apart.
-        if (keyCode && !m_sourceListening && pressed && *m_installedUsesFlags) {
+        if (keyCode && !m_source.isListening() && pressed && *m_installedUsesFlags) {
             handle(KeyEvent{*keyCode, true, false, modifierFlags(key->modifiers())});
         }
         return false;
@@ -215,7 +214,7 @@ bool GlobalHotkeyMonitor::eventFilter(QObject* watched, QEvent* event)
     // release that ends it are reported, each once.
     const bool pressOpen =
         *m_installedUsesFlags ? m_modifierPress != ModifierPress::None : m_pressReported || m_pressRefused;
-    if (!m_sourceListening && (pressed ? !pressOpen : pressOpen)) {
+    if (!m_source.isListening() && (pressed ? !pressOpen : pressOpen)) {
         handle(KeyEvent{*m_installedKeyCode, pressed, false, modifierFlags(key->modifiers())});
     }
     return !*m_installedUsesFlags && keepsFromWidgets(pressed, key->modifiers());

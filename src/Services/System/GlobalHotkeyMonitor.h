@@ -86,7 +86,6 @@ private:
     std::optional<quint16> m_installedKeyCode;
     std::optional<bool> m_installedUsesFlags;
     bool m_watching = false;
-    bool m_sourceListening = false;
     QMetaObject::Connection m_connection;
     Callback m_onDownPrologue;
     Callback m_onDown;

@@ -2,8 +2,8 @@
 
 #include "Services/TextTransform/AgentResultHandler.h"
 
-void DictationAgentResultHandler::handle(const AgentResult& result, const std::optional<QString>& browserName,
+void DictationAgentResultHandler::handle(const AgentResult& result,
                                          std::function<void(const QString&)> onPaste)
 {
-    m_handler.handle(result, browserName, m_stateController, onPaste);
+    m_handler.handle(result, m_stateController, onPaste);
 }

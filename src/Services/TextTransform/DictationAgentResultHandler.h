@@ -14,8 +14,7 @@ public:
         : m_handler(handler), m_stateController(stateController)
     {}
 
-    void handle(const AgentResult& result, const std::optional<QString>& browserName,
-                std::function<void(const QString&)> onPaste) override;
+    void handle(const AgentResult& result, std::function<void(const QString&)> onPaste) override;
 
 private:
     AgentResultHandler& m_handler;

@@ -3,7 +3,6 @@
 #include "Core/Base/LogCategory.h"
 #include "Platform/UrlOpener.h"
 
-#include <QTimer>
 #include <QUrl>
 
 KESTRO_LOGGING_CATEGORY(lcSystemAction, "SystemAction")
@@ -38,20 +37,11 @@ void SystemActionExecutor::openURL(const QString& link)
     qCInfo(lcSystemAction) << "SystemActionExecutor: opened URL," << link.size() << "chars";
 }
 
-void SystemActionExecutor::runAppleScript(const QString& script, const std::optional<QString>& appName,
-                                          Failure onFailure)
+QString SystemActionExecutor::refuseScript(const QString& script, const std::optional<QString>& appName)
 {
-    if (script.isEmpty()) {
-        return;
-    }
     qCInfo(lcSystemAction).noquote() << "SystemActionExecutor: script for" << appName.value_or("unknown app")
                                      << "not run, AppleScript is not available here," << script.size()
                                      << "chars";
     qCDebug(lcSystemAction).noquote() << "SystemActionExecutor: script:\n" << script;
-    if (!onFailure) {
-        return;
-    }
-    QTimer::singleShot(0, this, [onFailure = std::move(onFailure)] {
-        onFailure(QString::fromUtf8(kScriptUnavailableMessage));
-    });
+    return tr("Это действие недоступно в Linux.");
 }

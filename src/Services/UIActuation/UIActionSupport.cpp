@@ -60,4 +60,14 @@ void clickAt(DesktopInput& input, QPoint at, DesktopInput::Button button, int co
     }
 }
 
+bool stopped(const UIActionStops* stops)
+{
+    return stops && stops->stopped();
+}
+
+UIActionResult stoppedResult()
+{
+    return UIActionResult::failure(QStringLiteral("FAILED"), kStopped);
+}
+
 } // namespace UIActionSupport

@@ -2,6 +2,7 @@
 
 #include "Platform/Accessibility.h"
 #include "Platform/DesktopInput.h"
+#include "Services/UIActuation/UIActionResult.h"
 #include "Services/UIActuation/UIObservation.h"
 
 #include <QJsonObject>
@@ -73,5 +74,8 @@ std::optional<UIElementRef> element(const UIElementRegistry& registry, const QJs
 bool pressElement(AccessibleTree& tree, const AccessibleRef& element, const QStringList& wanted,
                   bool firstAsLast);
 void clickAt(DesktopInput& input, QPoint at, DesktopInput::Button button, int count);
+// Whether the action that runs now was stopped (never without `stops`), and its answer then.
+bool stopped(const UIActionStops* stops);
+UIActionResult stoppedResult();
 
 } // namespace UIActionSupport

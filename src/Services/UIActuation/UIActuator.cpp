@@ -46,7 +46,7 @@ UIActuator::UIActuator(Accessibility& accessibility, DesktopInput& input, Mask m
                        Timing timing, QObject* parent)
     : QObject(parent), m_accessibility(accessibility), m_mask(std::move(mask)), m_timing(timing),
       m_front(input, m_registry, ownPid, timing),
-      m_elementActions(accessibility, input, m_registry, m_front, m_mask),
+      m_elementActions(accessibility, input, m_registry, m_front, m_mask, &m_stops),
       m_inputActions(accessibility, input, m_registry, m_front, timing, &m_stops),
       m_appActions(accessibility, input, m_front, m_mask)
 {}

@@ -157,3 +157,32 @@ QCoro::Task<bool> UIAppFront::bringToFront(qint64 pid, unsigned long window)
     qCCritical(lcComputerControl, "не вывести вперёд %s", qPrintable(appName(pid)));
     co_return false;
 }
+
+QCoro::Task<std::optional<UIAppFront::Front>> UIAppFront::takeFront(qint64 pid)
+{
+    QPointer self(this);
+    if (!co_await bringToFront(pid) || !self) {
+        co_return std::nullopt;
+    }
+    // The window manager names the active window a little before the keyboard focus reaches it.
+    for (int poll = 0; poll <= m_timing.frontPolls; ++poll) {
+        if (m_input.activeProcess() != pid) {
+            break;
+        }
+        const unsigned long active = m_input.activeWindow();
+        if (active != 0 || windowsOf(pid).isEmpty()) {
+            co_return Front{pid, active};
+        }
+        co_await pauseFor(m_timing.frontPoll);
+        if (!self) {
+            co_return std::nullopt;
+        }
+    }
+    qCCritical(lcComputerControl, "ни одно окно %s не получило клавиатуру", qPrintable(appName(pid)));
+    co_return std::nullopt;
+}
+
+bool UIAppFront::holdsFront(const Front& front)
+{
+    return m_input.activeProcess() == front.pid && m_input.activeWindow() == front.window;
+}

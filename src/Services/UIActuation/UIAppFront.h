@@ -12,9 +12,10 @@
 
 #include <QCoro/QCoroTask>
 
-// Which application the actuator looks at and acts in, and bringing an application's window to
-// the front. Never picks this application's own windows, nor the desktop's panels, docks and the
-// desktop itself. Lives on the main thread.
+// Which application the actuator looks at and acts in, bringing an application's window to the
+// front, and which of its windows the keys of an action are meant for. Never picks this
+// application's own windows, nor the desktop's panels, docks and the desktop itself. Lives on the
+// main thread.
 class UIAppFront : public QObject
 {
     Q_OBJECT
@@ -53,6 +54,23 @@ public:
     // Activates a window of the process (a shown one first unless `window` names it) and waits
     // until it is in front.
     QCoro::Task<bool> bringToFront(qint64 pid, unsigned long window = 0);
+
+    // The window an action's input is meant for: the application's window that held the keyboard
+    // when the action began, by the id the desktop gives it. 0 where the desktop lists no window of
+    // the application (a native Wayland window the window list does not hold): there the process
+    // alone tells.
+    struct Front
+    {
+        qint64 pid = 0;
+        unsigned long window = 0;
+    };
+    // Brings the application to the front and answers its window that then holds the keyboard;
+    // nothing when the application did not come to the front or, where the desktop lists its
+    // windows, none of them took the keyboard.
+    QCoro::Task<std::optional<Front>> takeFront(qint64 pid);
+    // Whether the same window still holds the keyboard: another window of the same application (a
+    // dialog of its own, a second document window) is not it.
+    bool holdsFront(const Front& front);
     qint64 ownPid() const { return m_ownPid; }
 
 private:

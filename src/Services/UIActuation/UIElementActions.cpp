@@ -31,9 +31,9 @@ bool selectInParent(AccessibleTree& tree, const AccessibleRef& element)
 
 UIElementActions::UIElementActions(Accessibility& accessibility, DesktopInput& input,
                                    const UIElementRegistry& registry, UIAppFront& front, UITextMask mask,
-                                   QObject* parent)
+                                   const UIActionStops* stops, QObject* parent)
     : QObject(parent), m_accessibility(accessibility), m_input(input), m_registry(registry), m_front(front),
-      m_mask(std::move(mask))
+      m_mask(std::move(mask)), m_stops(stops)
 {}
 
 QCoro::Task<UIActionResult> UIElementActions::press(QJsonObject params)
@@ -94,8 +94,15 @@ QCoro::Task<UIActionResult> UIElementActions::activate(QJsonObject params, bool 
     if (!at || !m_input.isAvailable()) {
         co_return UIActionResult::failure(QStringLiteral("FAILED"), code);
     }
-    if (!co_await m_front.bringToFront(m_front.observedApp())) {
+    // The element's answer took a while: the stop may have come meanwhile.
+    if (stopped(m_stops)) {
+        co_return stoppedResult();
+    }
+    if (!co_await m_front.takeFront(m_front.observedApp())) {
         co_return UIActionResult::failure(QStringLiteral("NOT_FRONT"), kNotFront);
+    }
+    if (!self || stopped(m_stops)) {
+        co_return stoppedResult();
     }
     clickAt(m_input, *at, DesktopInput::Button::Left, 1);
     co_return UIActionResult::success(target->role + QStringLiteral(" — кликом (%1)").arg(code));
@@ -138,11 +145,12 @@ QCoro::Task<UIActionResult> UIElementActions::focus(QJsonObject params)
         co_return UIActionResult::failure(QStringLiteral("NO_ELEMENT"), QString());
     }
     // The focus moves the keyboard: nothing is touched unless the observed application is in front.
-    if (!co_await m_front.bringToFront(m_front.observedApp())) {
+    const std::optional<UIAppFront::Front> front = co_await m_front.takeFront(m_front.observedApp());
+    if (!front) {
         co_return UIActionResult::failure(QStringLiteral("NOT_FRONT"), QString());
     }
-    if (!self) {
-        co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
+    if (!self || stopped(m_stops)) {
+        co_return stoppedResult();
     }
     const AccessibleRef ref = target->element;
     const auto reply = co_await m_accessibility.request<bool>(
@@ -157,6 +165,13 @@ QCoro::Task<UIActionResult> UIElementActions::focus(QJsonObject params)
     const std::optional<QPoint> at = centre(target->frame);
     if (!at || !m_input.isAvailable()) {
         co_return UIActionResult::failure(QStringLiteral("FAILED"), code);
+    }
+    // The element's answer took a while: the stop, or another window, may have come meanwhile.
+    if (stopped(m_stops)) {
+        co_return stoppedResult();
+    }
+    if (!m_front.holdsFront(*front)) {
+        co_return UIActionResult::failure(QStringLiteral("NOT_FRONT"), QString());
     }
     clickAt(m_input, *at, DesktopInput::Button::Left, 1);
     co_return UIActionResult::success(QStringLiteral("кликом"));

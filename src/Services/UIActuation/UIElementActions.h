@@ -21,10 +21,14 @@ class UIElementActions : public QObject
     Q_OBJECT
 
 public:
+    // With `stops`, an action that was stopped moves no focus and clicks nothing after it.
     UIElementActions(Accessibility& accessibility, DesktopInput& input, const UIElementRegistry& registry,
-                     UIAppFront& front, UITextMask mask, QObject* parent = nullptr);
+                     UIAppFront& front, UITextMask mask, const UIActionStops* stops = nullptr,
+                     QObject* parent = nullptr);
 
-    // The actions, each on the element "el" (UIActionTable names them).
+    // The actions, each on the element "el" (UIActionTable names them). A fallback click goes to
+    // the window of the observed application that was in front when the click's wait began, and
+    // only while that window still holds the keyboard.
     QCoro::Task<UIActionResult> press(QJsonObject params);
     QCoro::Task<UIActionResult> showMenu(QJsonObject params);
     QCoro::Task<UIActionResult> setValue(QJsonObject params);
@@ -40,4 +44,5 @@ private:
     const UIElementRegistry& m_registry;
     UIAppFront& m_front;
     UITextMask m_mask;
+    const UIActionStops* m_stops;
 };

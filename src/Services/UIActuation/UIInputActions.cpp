@@ -63,11 +63,6 @@ UIActionResult leftFront(const QString& typed)
         QStringLiteral("%1 (набрано %2 симв.)").arg(kNotFront).arg(graphemeCount(typed)));
 }
 
-UIActionResult stoppedResult()
-{
-    return UIActionResult::failure(QStringLiteral("FAILED"), kStopped);
-}
-
 } // namespace
 
 UIInputActions::UIInputActions(Accessibility& accessibility, DesktopInput& input,
@@ -76,11 +71,6 @@ UIInputActions::UIInputActions(Accessibility& accessibility, DesktopInput& input
     : QObject(parent), m_accessibility(accessibility), m_input(input), m_registry(registry), m_front(front),
       m_timing(timing), m_stops(stops)
 {}
-
-bool UIInputActions::stopped() const
-{
-    return m_stops && m_stops->stopped();
-}
 
 std::optional<QPointF> UIInputActions::point(const QJsonObject& params, const QString& elementKey,
                                              const QString& atKey)
@@ -115,13 +105,13 @@ QCoro::Task<UIActionResult> UIInputActions::click(QJsonObject params)
     if (!m_input.isAvailable()) {
         co_return UIActionResult::failure(QStringLiteral("FAILED"), kNoInput);
     }
-    if (!co_await m_front.bringToFront(m_front.observedApp())) {
+    if (!co_await m_front.takeFront(m_front.observedApp())) {
         co_return UIActionResult::failure(QStringLiteral("NOT_FRONT"), kNotFront);
     }
     if (!self) {
         co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
     }
-    if (stopped()) {
+    if (stopped(m_stops)) {
         co_return stoppedResult();
     }
     const auto button = params.value(QLatin1String("button")) == QJsonValue(QStringLiteral("right"))
@@ -145,13 +135,13 @@ QCoro::Task<UIActionResult> UIInputActions::drag(QJsonObject params)
     if (!input.isAvailable()) {
         co_return UIActionResult::failure(QStringLiteral("FAILED"), kNoInput);
     }
-    if (!co_await m_front.bringToFront(m_front.observedApp())) {
+    if (!co_await m_front.takeFront(m_front.observedApp())) {
         co_return UIActionResult::failure(QStringLiteral("NOT_FRONT"), kNotFront);
     }
     if (!self) {
         co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
     }
-    if (stopped()) {
+    if (stopped(m_stops)) {
         co_return stoppedResult();
     }
     const UIActionTiming timing = m_timing;
@@ -225,15 +215,15 @@ QCoro::Task<UIActionResult> UIInputActions::typeText(QJsonObject params)
         }
     }
     // Keys go to the window that has the focus: only the observed application's may get them.
-    const qint64 pid = m_front.observedApp();
-    if (!co_await m_front.bringToFront(pid)) {
+    const std::optional<UIAppFront::Front> front = co_await m_front.takeFront(m_front.observedApp());
+    if (!front) {
         co_return UIActionResult::failure(QStringLiteral("NOT_FRONT"), kNotFront);
     }
     if (!self) {
         co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
     }
     const QString text = given.toString();
-    if (std::optional<UIActionResult> failed = co_await type(text, pid)) {
+    if (std::optional<UIActionResult> failed = co_await type(text, *front)) {
         co_return *failed;
     }
     if (!self) {
@@ -241,10 +231,10 @@ QCoro::Task<UIActionResult> UIInputActions::typeText(QJsonObject params)
     }
     if (params.value(QLatin1String("submit")) == QJsonValue(true)) {
         co_await modifiersUp();
-        if (!self || stopped()) {
+        if (!self || stopped(m_stops)) {
             co_return stoppedResult();
         }
-        if (m_input.activeProcess() != pid) {
+        if (!m_front.holdsFront(*front)) {
             co_return UIActionResult::failure(QStringLiteral("NOT_FRONT"),
                                               QStringLiteral("%1 (набрано %2 симв., Enter не нажат)")
                                                   .arg(kNotFront)
@@ -255,7 +245,7 @@ QCoro::Task<UIActionResult> UIInputActions::typeText(QJsonObject params)
     co_return UIActionResult::success(QStringLiteral("%1 симв.").arg(graphemeCount(text)));
 }
 
-QCoro::Task<std::optional<UIActionResult>> UIInputActions::type(QString text, qint64 pid)
+QCoro::Task<std::optional<UIActionResult>> UIInputActions::type(QString text, UIAppFront::Front front)
 {
     QPointer self(this);
     qsizetype at = 0;
@@ -267,7 +257,7 @@ QCoro::Task<std::optional<UIActionResult>> UIInputActions::type(QString text, qi
         }
         const QStringView chunk = QStringView(text).mid(at, length);
         for (qsizetype done = 0; done < chunk.size();) {
-            if (stopped()) {
+            if (stopped(m_stops)) {
                 co_return stoppedResult();
             }
             const qsizetype mapped = m_input.mapKeys(chunk.mid(done));
@@ -285,15 +275,15 @@ QCoro::Task<std::optional<UIActionResult>> UIInputActions::type(QString text, qi
                 co_return untypeable(text, at + done);
             }
             co_await pauseFor(m_input.mappingSettle());
-            if (self && !stopped()) {
+            if (self && !stopped(m_stops)) {
                 co_await modifiersUp();
             }
             if (!self) {
                 co_return stoppedResult();
             }
-            // The application is checked last thing before its keys: every wait above let another
-            // window take the focus.
-            const bool going = !stopped() && m_input.activeProcess() == pid;
+            // The window is checked last thing before its keys: every wait above let another window,
+            // of another application or of the same one, take the focus.
+            const bool going = !stopped(m_stops) && m_front.holdsFront(front);
             if (going) {
                 m_input.typeMapped();
                 co_await pauseFor(m_input.mappingSettle());
@@ -303,7 +293,7 @@ QCoro::Task<std::optional<UIActionResult>> UIInputActions::type(QString text, qi
             }
             m_input.unmapKeys();
             if (!going) {
-                co_return stopped() ? stoppedResult() : leftFront(text.left(at + done));
+                co_return stopped(m_stops) ? stoppedResult() : leftFront(text.left(at + done));
             }
             done += mapped;
         }
@@ -338,8 +328,8 @@ QCoro::Task<UIActionResult> UIInputActions::pressKeys(QJsonObject params)
     if (!m_input.isAvailable()) {
         co_return UIActionResult::failure(QStringLiteral("FAILED"), kNoInput);
     }
-    const qint64 pid = m_front.observedApp();
-    if (!co_await m_front.bringToFront(pid)) {
+    const std::optional<UIAppFront::Front> front = co_await m_front.takeFront(m_front.observedApp());
+    if (!front) {
         co_return UIActionResult::failure(QStringLiteral("NOT_FRONT"), kNotFront);
     }
     qsizetype pressed = 0;
@@ -353,10 +343,10 @@ QCoro::Task<UIActionResult> UIInputActions::pressKeys(QJsonObject params)
                                               QStringLiteral("не знаю клавишу «%1»").arg(combination));
         }
         co_await modifiersUp();
-        if (!self || stopped()) {
+        if (!self || stopped(m_stops)) {
             co_return stoppedResult();
         }
-        if (m_input.activeProcess() != pid) {
+        if (!m_front.holdsFront(*front)) {
             co_return UIActionResult::failure(
                 QStringLiteral("NOT_FRONT"),
                 QStringLiteral("%1 (нажато %2 из %3)").arg(kNotFront).arg(pressed).arg(combinations.size()));

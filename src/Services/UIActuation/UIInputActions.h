@@ -4,6 +4,7 @@
 #include "Platform/DesktopInput.h"
 #include "Services/UIActuation/UIActionResult.h"
 #include "Services/UIActuation/UIActionSupport.h"
+#include "Services/UIActuation/UIAppFront.h"
 #include "Services/UIActuation/UIObservation.h"
 
 #include <QJsonObject>
@@ -13,8 +14,6 @@
 #include <QCoro/QCoroTask>
 
 #include <optional>
-
-class UIAppFront;
 
 // The pointer and keyboard actions through synthetic input: click, drag, scroll, hover,
 // type_text and press_keys. A point is a numbered element's centre or given coordinates.
@@ -30,9 +29,10 @@ public:
                    QObject* parent = nullptr);
 
     // The actions (UIActionTable names them). The keys of type_text and press_keys go to the
-    // observed application only: it is brought to the front first and must still be there before
-    // every chunk of the text, every combination and the Return; when it is not, or the action was
-    // stopped, nothing more is typed or pressed.
+    // observed application only: it is brought to the front first, and the window that then holds
+    // the keyboard must still hold it before every chunk of the text, every combination and the
+    // Return; when it does not (another application's window or another of its own took it), or
+    // the action was stopped, nothing more is typed or pressed.
     QCoro::Task<UIActionResult> click(QJsonObject params);
     QCoro::Task<UIActionResult> drag(QJsonObject params);
     QCoro::Task<UIActionResult> scroll(QJsonObject params);
@@ -41,12 +41,10 @@ public:
     QCoro::Task<UIActionResult> pressKeys(QJsonObject params);
 
 private:
-    // Types the text into the application `pid` chunk by chunk, pausing between them without
-    // blocking; the failure when it ended early (stopped, the application left the front, the
+    // Types the text into the window `front` chunk by chunk, pausing between them without
+    // blocking; the failure when it ended early (stopped, the window lost the keyboard, the
     // keyboard has no key for a character), else nothing.
-    QCoro::Task<std::optional<UIActionResult>> type(QString text, qint64 pid);
-    // The action was stopped: it posts no more input.
-    bool stopped() const;
+    QCoro::Task<std::optional<UIActionResult>> type(QString text, UIAppFront::Front front);
     // Waits while the user holds modifier keys the keys would arrive with (within a ceiling).
     QCoro::Task<> modifiersUp();
 

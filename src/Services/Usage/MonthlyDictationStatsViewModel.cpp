@@ -8,11 +8,9 @@
 #include <cmath>
 
 MonthlyDictationStatsViewModel::MonthlyDictationStatsViewModel(AccessTokenProvider getToken,
-                                                               LocalStore& store,
-                                                               QNetworkAccessManager& network,
-                                                               const QString& apiBaseURL, QObject* parent)
-    : QObject(parent), m_getToken(std::move(getToken)), m_cache(store),
-      m_client(RestClient(network, apiBaseURL))
+                                                               LocalStore& store, RestClient rest,
+                                                               QObject* parent)
+    : QObject(parent), m_getToken(std::move(getToken)), m_cache(store), m_client(std::move(rest))
 {}
 
 double MonthlyDictationStatsViewModel::savedMinutes() const

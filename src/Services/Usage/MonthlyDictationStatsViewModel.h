@@ -13,7 +13,6 @@
 #include <optional>
 
 class LocalStore;
-class QNetworkAccessManager;
 
 // This month's dictation figures from the per-day usage cache: words, minutes, dictations and the
 // change of the words against last month. Every load sums what the cache holds first, so the
@@ -37,8 +36,8 @@ public:
         std::optional<QString> previous;
     };
 
-    MonthlyDictationStatsViewModel(AccessTokenProvider getToken, LocalStore& store,
-                                   QNetworkAccessManager& network, const QString& apiBaseURL,
+    // `rest` is the application's client, so a token the server refuses is renewed.
+    MonthlyDictationStatsViewModel(AccessTokenProvider getToken, LocalStore& store, RestClient rest,
                                    QObject* parent = nullptr);
 
     qint64 wordsUsed() const { return m_wordsUsed; }

@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -64,7 +63,7 @@ ActionAdapters::ActionAdapters(ChildProcessLauncher& launcher, UrlOpener& urlOpe
                                QStringList applicationFolders, QString scratchFolder, int launchWatchMs,
                                QObject* parent)
     : QObject(parent), m_launcher(launcher), m_urlOpener(urlOpener),
-      m_applicationFolders(std::move(applicationFolders)), m_scratchFolder(std::move(scratchFolder)),
+      m_applications(std::move(applicationFolders)), m_scratchFolder(std::move(scratchFolder)),
       m_launchWatchMs(launchWatchMs)
 {}
 
@@ -99,22 +98,15 @@ QCoro::Task<ActionOutcome> ActionAdapters::run(QString name, QJsonObject params)
     co_return outcome;
 }
 
-std::optional<std::pair<QString, QString>> ActionAdapters::findApplication(const QString& name) const
+std::optional<std::pair<QString, QString>> ActionAdapters::findApplication(const QString& name)
 {
-    const auto index = DesktopEntryIndex::load(m_applicationFolders);
-    const auto pathOf = [this](const QString& id) -> QString {
-        for (const auto& folder : m_applicationFolders) {
-            const QString path = QDir(folder).filePath(id + QLatin1String(".desktop"));
-            if (QFileInfo::exists(path))
-                return path;
-        }
-        return {};
+    const DesktopEntryIndex& index = m_applications.entries();
+    const auto found = [](const DesktopEntryIndex::Entry& entry) {
+        return std::pair{entry.path, entry.name.isEmpty() ? entry.id : entry.name};
     };
     if (name.contains(QLatin1Char('.'))) {
-        if (const auto* entry = index.entryWithId(name)) {
-            if (const QString path = pathOf(entry->id); !path.isEmpty())
-                return std::pair{path, entry->name.isEmpty() ? entry->id : entry->name};
-        }
+        if (const auto* entry = index.entryWithId(name))
+            return found(*entry);
     }
     const QString wanted = name.toLower();
     const DesktopEntryIndex::Entry* partial = nullptr;
@@ -130,10 +122,7 @@ std::optional<std::pair<QString, QString>> ActionAdapters::findApplication(const
     }
     if (!partial)
         return std::nullopt;
-    const QString path = pathOf(partial->id);
-    if (path.isEmpty())
-        return std::nullopt;
-    return std::pair{path, partial->name.isEmpty() ? partial->id : partial->name};
+    return found(*partial);
 }
 
 std::optional<QStringList> ActionAdapters::execArguments(const QString& desktopFile)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/DesktopEntryCache.h"
 #include "Services/VoiceLayer/ActionOutcome.h"
 
 #include <QCoroTask>
@@ -23,6 +24,7 @@ class UrlOpener;
 // - open_app: an installed application from its .desktop entry (a dotted name is an entry id,
 //   anything else matches the entry's id or name, an exact match before the first partial one),
 //   started from its Exec line as an argument vector through the process layer, never a shell;
+//   the entries are read once and again only after their folders change (DesktopEntryCache);
 // - open_url: http and https only (a bare host becomes https://); any other scheme is refused;
 // - calendar_event: an iCalendar file in the private temporary folder, opened with the user's
 //   calendar; its UID is the "event_id";
@@ -59,11 +61,11 @@ private:
     ActionOutcome openURL(const QJsonObject& params);
     ActionOutcome calendarEvent(const QJsonObject& params);
     ActionOutcome mailDraft(const QJsonObject& params);
-    std::optional<std::pair<QString, QString>> findApplication(const QString& name) const;
+    std::optional<std::pair<QString, QString>> findApplication(const QString& name);
 
     ChildProcessLauncher& m_launcher;
     UrlOpener& m_urlOpener;
-    QStringList m_applicationFolders;
+    DesktopEntryCache m_applications;
     QString m_scratchFolder;
     int m_launchWatchMs;
     std::vector<std::unique_ptr<ChildProcess>> m_launched;

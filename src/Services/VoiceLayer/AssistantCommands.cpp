@@ -214,8 +214,8 @@ void AssistantCommands::sendToAgent(const QJsonObject& command)
     // would send the text, and its Return, where the assistant did not mean it.
     const std::optional<QString> folder = agentFolder(*session);
     const auto host = folder && m_c.agentSender ? m_c.agentSender->hostApp(folder) : std::nullopt;
-    // A terminal with several windows of which none is the session's has no window to type into.
-    if (!host || !m_c.agentSender->agentWindow(*host)) {
+    // Where the agent's window or tab cannot be known, the send answers so itself: nothing is typed.
+    if (!host) {
         qCCritical(lcVoiceLayer) << "send_to_agent: не нашёл окно агента";
         m_c.assistant.actionResult(*id, false, std::nullopt, QStringLiteral("NO_HOST_APP"), std::nullopt,
                                    std::nullopt);

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace {
 
@@ -248,17 +249,30 @@ QCoro::Task<> VoiceLayerController::openRecorder(quint64 activation)
         // No token, no microphone: the reason is shown and the layer waits in standby, where
         // speaking (the wake detector) or a resume tries again, instead of pretending to listen.
         const auto error = m_c.recorder->errorMessage();
-        m_commands->setNotice(AgentNotice::make(AgentTurnRef{std::nullopt, QStringLiteral("Kes")},
-                                                error.value_or(tr("Микрофон не включился")), tr("не слушаю")),
-                              0);
+        const AgentNotice notice =
+            AgentNotice::make(AgentTurnRef{std::nullopt, QStringLiteral("Kes")},
+                              error.value_or(tr("Микрофон не включился")), tr("не слушаю"));
+        m_run.micNotice = notice.id;
+        m_commands->setNotice(notice, 0);
         setPhase(VoiceLayerPhase::standby);
         armWakeAfterFailure();
         co_return;
     }
     m_run.failedOpens = 0;
+    dismissMicNotice();
     setPhase(VoiceLayerPhase::listening);
     // At once: an agent's answer that came meanwhile is spoken before the user says anything.
     m_turnCheck.start(0);
+}
+
+// The card stays while the microphone is off and goes once it records; a card shown since, of
+// the assistant or an agent, stays its own lifetime.
+void VoiceLayerController::dismissMicNotice()
+{
+    const std::optional<QUuid> shown = std::exchange(m_run.micNotice, std::nullopt);
+    const auto notice = m_model->notice();
+    if (shown && notice && notice->id == *shown)
+        m_commands->dismissNotice();
 }
 
 void VoiceLayerController::transcriptChanged(const QString& text)

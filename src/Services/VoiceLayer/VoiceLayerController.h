@@ -181,12 +181,15 @@ private:
         bool sentTyping = false;
         // The turns in a row that could not open.
         int failedOpens = 0;
+        // The card that says the microphone did not open, until it records again.
+        std::optional<QUuid> micNotice;
     };
 
     qint64 now() const;
     void setPhase(VoiceLayerPhase phase);
     void listen();
     QCoro::Task<> openRecorder(quint64 activation);
+    void dismissMicNotice();
     void checkTurn();
     // Looks at the turn again when its verdict can next change, unless text or voice comes first.
     void scheduleTurnCheck();

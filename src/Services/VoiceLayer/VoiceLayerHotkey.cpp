@@ -6,7 +6,16 @@
 
 VoiceLayerHotkey::VoiceLayerHotkey(KeyEventSource& source, Clock clock, QObject* parent)
     : QObject(parent), m_source(&source), m_clock(std::move(clock))
-{}
+{
+    // Queued: the source says it listens from inside the acquisition that started it.
+    connect(
+        &source, &KeyEventSource::listeningChanged, this,
+        [this](bool listening) {
+            if (listening)
+                tryAgain();
+        },
+        Qt::QueuedConnection);
+}
 
 VoiceLayerHotkey::~VoiceLayerHotkey()
 {
@@ -16,11 +25,12 @@ VoiceLayerHotkey::~VoiceLayerHotkey()
 
 bool VoiceLayerHotkey::install()
 {
+    m_wanted = true;
     if (m_listening || !m_source)
         return m_listening;
     m_listening = m_source->acquire();
     if (!m_listening) {
-        // Given back, so that the next call tries again.
+        // Given back, so that a later call tries again.
         m_source->release();
         qCWarning(lcVoiceLayer) << "хоткей Ctrl+Alt+Пробел: клавиши в этом сеансе не видны";
         return false;
@@ -28,6 +38,12 @@ bool VoiceLayerHotkey::install()
     connect(m_source, &KeyEventSource::keyEvent, this, &VoiceLayerHotkey::handle);
     qCInfo(lcVoiceLayer) << "хоткей Ctrl+Alt+Пробел установлен";
     return true;
+}
+
+void VoiceLayerHotkey::tryAgain()
+{
+    if (m_wanted && !m_listening)
+        install();
 }
 
 bool VoiceLayerHotkey::matches(const KeyEvent& event)

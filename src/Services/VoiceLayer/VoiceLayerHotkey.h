@@ -14,8 +14,10 @@ struct KeyEvent;
 // press of Space with exactly Control and Alt held (no Shift, no Super, Caps Lock off), not a repeat, emits
 // toggled() once. It also remembers when any key was last pressed, for the typing report, and says
 // when typing starts, so that nobody has to look while no key is pressed.
-// install() may be called any number of times; the source is acquired once it listens, and a call
-// after a failed one tries again.
+// install() may be called any number of times; the source is acquired once it listens. After a
+// failed call it is tried again once the shared source begins to listen for another of its users
+// (the push-to-talk key's, started again after a permission was granted or the desktop's portal
+// came), and at each tryAgain().
 class VoiceLayerHotkey : public QObject
 {
     Q_OBJECT
@@ -31,6 +33,9 @@ public:
 
     // Starts observing; false when the session offers no way to observe keys.
     bool install();
+    // Installs once more after a failed install(); nothing before the first install() or once it
+    // listens.
+    void tryAgain();
     // A key was pressed in the last two seconds.
     bool isTyping() const;
 
@@ -47,5 +52,6 @@ private:
     QPointer<KeyEventSource> m_source;
     Clock m_clock;
     bool m_listening = false;
+    bool m_wanted = false;
     qint64 m_lastKeyPressMs = -1;
 };

@@ -1,6 +1,7 @@
 #include "Shared/Panels/OverlayPanel.h"
 
 #include "Platform/OverlayWindowHints.h"
+#include "Shared/Panels/OutlinedContent.h"
 
 #include <QBitmap>
 #include <QGraphicsDropShadowEffect>
@@ -17,11 +18,25 @@ OverlayPanel::OverlayPanel(QWidget* parent)
 {
     // A title of its own: an untitled window takes the application's name, and a window manager that
     // tells windows of one title apart (KWin) would then show the main window as "Kestro <2>".
-    setWindowTitle(tr("Панель Kestro"));
+    setWindowTitle(title());
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
+}
+
+QString OverlayPanel::title()
+{
+    return tr("Панель Kestro");
+}
+
+// Panels made before the interface language was chosen take its title once it is.
+void OverlayPanel::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        setWindowTitle(title());
+    }
 }
 
 void OverlayPanel::setWindowHints(const OverlayWindowHints* hints)
@@ -231,21 +246,29 @@ void OverlayPanel::applyShape(const QRegion& shape)
 
 QRegion OverlayPanel::drawnOutline(const QRegion& area)
 {
-    // The window itself draws nothing, and rendering it would clip to the mask in force: its
-    // contents are drawn one by one, each only where it meets the area. A panel with no content
-    // shown there (as every panel not yet shown) has no outline, and no picture is made for it.
+    // The window itself draws nothing, and rendering it would clip to the mask in force: a content
+    // that knows its outline tells it; the others are drawn one by one, each only where it meets
+    // the area. A panel with no content shown there (as every panel not yet shown) has no outline,
+    // and no picture is made for it.
+    QRegion told;
     QList<std::pair<QWidget*, QRegion>> drawn;
     for (QWidget* content : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (!content->isVisible() || content->isWindow()) {
             continue;
         }
         const QRegion source = area.translated(-content->pos()) & content->rect();
-        if (!source.isEmpty()) {
-            drawn.append({content, source});
+        if (source.isEmpty()) {
+            continue;
         }
+        auto* outlined = dynamic_cast<OutlinedContent*>(content);
+        if (const std::optional<QRegion> outline = outlined ? outlined->outlineIn(source) : std::nullopt) {
+            told += (*outline & source).translated(content->pos());
+            continue;
+        }
+        drawn.append({content, source});
     }
     if (drawn.isEmpty()) {
-        return QRegion();
+        return told;
     }
     const QRect bounds = area.boundingRect();
     QImage image(bounds.size(), QImage::Format_ARGB32_Premultiplied);
@@ -261,7 +284,7 @@ QRegion OverlayPanel::drawnOutline(const QRegion& area)
         content->render(&image, offset, source, flags);
     }
     m_rendering = false;
-    return QRegion(QBitmap::fromImage(image.createAlphaMask())).translated(bounds.topLeft()) & area;
+    return told + (QRegion(QBitmap::fromImage(image.createAlphaMask())).translated(bounds.topLeft()) & area);
 }
 
 void OverlayPanel::enableShadows(bool enabled)

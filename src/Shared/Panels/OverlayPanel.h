@@ -28,7 +28,9 @@ public:
     bool isClickThrough() const;
 
     // Shaped, the window shows only the pixels its contents draw at least half opaque, following
-    // every repaint (in the area repainted only), and drop shadows of its contents are off. Until this is
+    // every repaint (in the area repainted only), and drop shadows of its contents are off. A
+    // content that knows its outline from its shapes (OutlinedContent) tells it; the others are
+    // drawn off screen to find it. Until this is
     // called the panel asks its window hints at its first show whether a compositor runs.
     void setShaped(bool shaped);
     bool isShaped() const;
@@ -51,11 +53,13 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    static QString title();
     void prepareNativeWindow();
     // Takes the whole outline again.
     void updateMask();

@@ -10,11 +10,17 @@
 
 DSPulse* DSPulse::apply(QWidget* target, bool active, double period, double phase)
 {
-    return new DSPulse(target, active, period, phase);
+    return new DSPulse(target, {}, active, period, phase);
 }
 
-DSPulse::DSPulse(QWidget* target, bool active, double period, double phase)
-    : QObject(target), m_target(target), m_active(active), m_period(period), m_phase(phase)
+DSPulse* DSPulse::drawnBy(QWidget* target, Look look, bool active, double period, double phase)
+{
+    return new DSPulse(target, std::move(look), active, period, phase);
+}
+
+DSPulse::DSPulse(QWidget* target, Look look, bool active, double period, double phase)
+    : QObject(target), m_target(target), m_look(std::move(look)), m_active(active), m_period(period),
+      m_phase(phase)
 {
     if (target) {
         target->installEventFilter(this);
@@ -44,10 +50,13 @@ void DSPulse::refresh()
         if (m_target && m_effect) {
             m_target->setGraphicsEffect(nullptr);
         }
+        if (m_look) {
+            m_look(1.0, 1.0);
+        }
         followScreen();
         return;
     }
-    if (m_target) {
+    if (m_target && !m_look) {
         m_effect = new DSTransformEffect();
         m_target->setGraphicsEffect(m_effect);
     }
@@ -103,9 +112,13 @@ bool DSPulse::eventFilter(QObject* watched, QEvent* event)
 
 void DSPulse::onTick()
 {
-    if (!m_ticking || !m_effect) {
+    if (!m_ticking || (!m_effect && !m_look)) {
         return;
     }
     const double w = DSPulseClock::weight(QDateTime::currentDateTimeUtc(), m_period, m_phase);
+    if (m_look) {
+        m_look(DSPulseClock::opacity(w), DSPulseClock::scale(w));
+        return;
+    }
     m_effect->setTransform(DSPulseClock::opacity(w), DSPulseClock::scale(w), QPointF());
 }

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class QWidget;
 class DSTransformEffect;
 
@@ -18,6 +20,13 @@ class DSPulse : public QObject
 public:
     // Owned by `target`.
     static DSPulse* apply(QWidget* target, bool active = true, double period = 1.2, double phase = 0);
+    // The look at each tick: the opacity and the scale to draw at; (1, 1) once it stops.
+    using Look = std::function<void(double opacity, double scale)>;
+    // For a widget that draws its own pulsing part (a dot in a clock): the pulse tells it the look
+    // at each tick instead of drawing the whole widget off screen at it, on the same terms (on
+    // screen, active, motion not reduced). Owned by `target`.
+    static DSPulse* drawnBy(QWidget* target, Look look, bool active = true, double period = 1.2,
+                            double phase = 0);
 
     void setActive(bool active);
     bool isActive() const { return m_active; }
@@ -28,7 +37,7 @@ public:
     double phase() const { return m_phase; }
 
 private:
-    DSPulse(QWidget* target, bool active, double period, double phase);
+    DSPulse(QWidget* target, Look look, bool active, double period, double phase);
     void refresh();
     void followScreen();
     void onTick();
@@ -36,6 +45,7 @@ private:
 
     QPointer<QWidget> m_target;
     QPointer<DSTransformEffect> m_effect;
+    Look m_look;
     bool m_active;
     bool m_ticking = false;
     bool m_driven = false;

@@ -18,6 +18,7 @@
 #include <functional>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -233,6 +234,8 @@ TEST_F(AgentHooksInstallerTest, CodexNotifyLineRoundTrips)
 // Settings files that the installer must leave as they are, saying why: what is not a regular file
 // of sane size is not even read whole, and content that would not come back the same is not
 // rewritten. Nothing of them changes, and the user is told.
+constexpr uid_t kNobody = 65534;
+
 const QString kReadOnly =
     QStringLiteral("settings.json только для чтения — Kestro его не меняет; хук можно вписать вручную");
 
@@ -251,7 +254,7 @@ TEST_F(AgentHooksInstallerTest, FilesItCannotEditSafelyAreLeftAsTheyAre)
             file.write(bytes);
         };
     };
-    const QList<Case> cases = {
+    QList<Case> cases = {
         {"a pipe",
          [](const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); },
          "settings.json — не обычный файл; Kestro его не трогает"},
@@ -276,6 +279,21 @@ TEST_F(AgentHooksInstallerTest, FilesItCannotEditSafelyAreLeftAsTheyAre)
          },
          kReadOnly},
     };
+    // Another user's file, which anyone may write: replacing it would make it ours. Only root can
+    // give a file away.
+    if (::geteuid() == 0) {
+        cases.append({"a file another user owns",
+                      [](const QString& path) {
+                          QFile file(path);
+                          ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                          file.write(R"({"model": "opus"})");
+                          file.close();
+                          ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner |
+                                                                      QFile::ReadOther | QFile::WriteOther));
+                          ASSERT_EQ(::chown(QFile::encodeName(path).constData(), kNobody, kNobody), 0);
+                      },
+                      kReadOnly});
+    }
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);
         const QString path = home.filePath(QStringLiteral(".claude/settings.json"));
@@ -301,6 +319,7 @@ TEST_F(AgentHooksInstallerTest, FilesItCannotEditSafelyAreLeftAsTheyAre)
         EXPECT_EQ(installer().status(HookAgent::claude), (HookStatus{Kind::problem, false, item.why}));
     }
     // Exactly 2^53 is still exact, and the same key in two objects is no repetition.
+    QFile::remove(home.filePath(QStringLiteral(".claude/settings.json")));
     write(QStringLiteral(".claude/settings.json"),
           R"({"id": 9007199254740992, "a": {"k": 1}, "b": {"k": 2}})");
     const QList<HookFileChange> plan = installer().installPlan();

@@ -16,6 +16,16 @@
 
 namespace {
 
+// A start-up file of the test's home.
+::testing::AssertionResult writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        return ::testing::AssertionFailure() << "cannot write " << path.toStdString();
+    }
+    return ::testing::AssertionSuccess();
+}
+
 QProcessEnvironment environmentWith(const QString& name, const QString& value)
 {
     QProcessEnvironment environment;
@@ -23,17 +33,50 @@ QProcessEnvironment environmentWith(const QString& name, const QString& value)
     return environment;
 }
 
-TEST(AgentLoginEnvironment, IsReadAfterWhatTheStartUpFilesPrint)
+TEST(AgentLoginEnvironment, TheMarkedBlockGivesTheVariables)
 {
-    const char variables[] = "HOME=/home/u\0PATH=/home/u/.nvm/bin:/usr/bin\0NOTE=two\nlines\0";
-    const QByteArray output =
-        QByteArray("Welcome!\n") + LoginEnvironment::marker + QByteArray(variables, sizeof(variables) - 1);
-    const std::optional<QProcessEnvironment> environment = LoginEnvironment::parse(output);
+    const char variables[] = "HOME=/home/u\0PATH=/home/u/.nvm/bin:/usr/bin\0NOTE=two\nlines\0\n";
+    const std::optional<QProcessEnvironment> environment =
+        LoginEnvironment::parse(QByteArray(variables, sizeof(variables) - 1));
     ASSERT_TRUE(environment);
     EXPECT_EQ(environment->value(QStringLiteral("PATH")), QStringLiteral("/home/u/.nvm/bin:/usr/bin"));
     EXPECT_EQ(environment->value(QStringLiteral("NOTE")), QStringLiteral("two\nlines"));
-    // The output of a shell that never got to the marker is no environment.
-    EXPECT_FALSE(LoginEnvironment::parse("PATH=/usr/bin"));
+    EXPECT_EQ(environment->keys().size(), 3);
+    EXPECT_FALSE(LoginEnvironment::parse(QByteArray()));
+    EXPECT_FALSE(LoginEnvironment::parse("no variables\n"));
+}
+
+// Whatever the start-up files print before the environment, and the logout file after it, however
+// much: the PATH they set is read.
+TEST(AgentLoginEnvironment, ThePathIsReadWhateverTheStartUpFilesPrint)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray profile;
+        QByteArray logout;
+    };
+    const Case cases[] = {
+        {"5 MB of lines", "yes 0123456789 | head -c 5242880\n", ""},
+        {"5 MB on one line", "head -c 5242880 /dev/zero | tr '\\0' x\n", ""},
+        {"a line left without its newline", "printf 'Добро пожаловать'\n", ""},
+        {"the marker itself, then 5 MB after the environment",
+         "echo KESTRO-LOGIN-ENVIRONMENT\necho PATH=/forged\n", "yes 0123456789 | head -c 5242880\n"},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        ASSERT_TRUE(writeFile(home.filePath(QStringLiteral(".bash_profile")),
+                              item.profile + "export PATH=\"$HOME/bin:$PATH\"\n"));
+        ASSERT_TRUE(writeFile(home.filePath(QStringLiteral(".bash_logout")), item.logout));
+        LinuxChildProcessLauncher processes;
+        const std::optional<QProcessEnvironment> login = QCoro::waitFor(LoginEnvironment::read(
+            processes, QStringLiteral("/bin/bash"), home.path(), std::chrono::seconds(60)));
+        ASSERT_TRUE(login);
+        EXPECT_TRUE(login->value(QStringLiteral("PATH")).startsWith(home.filePath(QStringLiteral("bin:"))))
+            << login->value(QStringLiteral("PATH")).toStdString();
+    }
 }
 
 // The user's own shell as a login shell: its start-up file sets the PATH of a per-user npm prefix.
@@ -41,15 +84,11 @@ TEST(AgentLoginEnvironment, TheLoginShellsPathFindsTheAgent)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    QFile profile(home.filePath(QStringLiteral(".profile")));
-    ASSERT_TRUE(profile.open(QIODevice::WriteOnly));
-    profile.write("echo Добро пожаловать\nexport PATH=\"$HOME/.npm-global/bin:$PATH\"\n");
-    profile.close();
+    ASSERT_TRUE(writeFile(home.filePath(QStringLiteral(".profile")),
+                          "echo Добро пожаловать\nexport PATH=\"$HOME/.npm-global/bin:$PATH\"\n"));
     ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral(".npm-global/bin"))));
     QFile program(home.filePath(QStringLiteral(".npm-global/bin/claude")));
-    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
-    program.write("#!/bin/sh\n");
-    program.close();
+    ASSERT_TRUE(writeFile(program.fileName(), "#!/bin/sh\n"));
     ASSERT_TRUE(program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
     EXPECT_EQ(AgentPrograms::claude(home.path()), std::nullopt);
@@ -68,10 +107,7 @@ TEST(AgentLoginEnvironment, AShellThatDoesNotAnswerInTimeGivesNothing)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    QFile profile(home.filePath(QStringLiteral(".profile")));
-    ASSERT_TRUE(profile.open(QIODevice::WriteOnly));
-    profile.write("sleep 600\n");
-    profile.close();
+    ASSERT_TRUE(writeFile(home.filePath(QStringLiteral(".profile")), "sleep 600\n"));
     LinuxChildProcessLauncher processes;
     EXPECT_FALSE(QCoro::waitFor(LoginEnvironment::read(processes, QStringLiteral("/bin/bash"), home.path(),
                                                        std::chrono::milliseconds(300))));
@@ -89,8 +125,9 @@ bool hasEnded(pid_t pid)
     return close < 0 || line.mid(close + 2, 1) == "Z";
 }
 
-// Start-up files that leave a program running in the background, once with a shell that answers
-// and once with one that does not in time: nothing of the shell's is left when the read is over.
+// Start-up files that leave a program running in the background, in the shell's group and in a
+// session of its own (setsid), once with a shell that answers and once with one that does not in
+// time: nothing of the shell's is left when the read is over.
 TEST(AgentLoginEnvironment, NothingTheShellStartedOutlivesTheRead)
 {
     struct Case
@@ -99,20 +136,23 @@ TEST(AgentLoginEnvironment, NothingTheShellStartedOutlivesTheRead)
         QByteArray profile;
         bool answers;
     };
-    const QByteArray leftover = "sh -c 'echo $$ > \"$HOME/left.pid\"; exec sleep 600' &\n"
-                                "while [ ! -s \"$HOME/left.pid\" ]; do sleep 0.01; done\n";
+    // The program's own number as the system knows it (its /proc entry), wherever it runs.
+    const auto leftover = [](const QByteArray& start) {
+        return start +
+               " sh -c 'read -r me rest < /proc/self/stat; echo $me > \"$HOME/left.pid\"; exec sleep 600' &\n"
+               "while [ ! -s \"$HOME/left.pid\" ]; do sleep 0.01; done\n";
+    };
     const Case cases[] = {
-        {"a shell that answers", leftover, true},
-        {"a shell that runs out of time", leftover + "sleep 600\n", false},
+        {"a shell that answers", leftover(""), true},
+        {"a shell that runs out of time", leftover("") + "sleep 600\n", false},
+        {"a session of its own, a shell that answers", leftover("setsid"), true},
+        {"a session of its own, a shell that runs out of time", leftover("setsid") + "sleep 600\n", false},
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);
         QTemporaryDir home;
         ASSERT_TRUE(home.isValid());
-        QFile profile(home.filePath(QStringLiteral(".profile")));
-        ASSERT_TRUE(profile.open(QIODevice::WriteOnly));
-        profile.write(item.profile);
-        profile.close();
+        ASSERT_TRUE(writeFile(home.filePath(QStringLiteral(".profile")), item.profile));
         LinuxChildProcessLauncher processes;
         const std::optional<QProcessEnvironment> login = QCoro::waitFor(
             LoginEnvironment::read(processes, QStringLiteral("/bin/bash"), home.path(),

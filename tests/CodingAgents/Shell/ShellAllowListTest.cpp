@@ -52,14 +52,14 @@ INSTANTIATE_TEST_SUITE_P(
         NamesCase{"diff <(ls a) >(cat)", QStringList{"ls", "cat", "diff"}},
         NamesCase{"echo 'unclosed", std::nullopt}, NamesCase{"echo $(ls", std::nullopt},
         NamesCase{"echo \"open", std::nullopt}, NamesCase{"echo `ls", std::nullopt},
-        NamesCase{"ls > ; rm x", QStringList{"ls", "x"}}, NamesCase{"echo a#b", QStringList{"echo"}},
+        NamesCase{"ls > ; rm x", std::nullopt}, NamesCase{"echo a#b", QStringList{"echo"}},
         NamesCase{"echo a #b; rm x", QStringList{"echo"}}, NamesCase{"ls \\\n-la", QStringList{"ls"}},
         NamesCase{"cat <<EOF\n$(rm x)\nEOF", QStringList{"rm", "echo", "cat"}},
         NamesCase{"cat <<'EOF'\n$(rm x)\nEOF", QStringList{"cat"}},
-        NamesCase{"cat <<EOF\n$(rm x)", std::nullopt}, NamesCase{"cat <<", QStringList{"cat"}},
+        NamesCase{"cat <<EOF\n$(rm x)", std::nullopt}, NamesCase{"cat <<", std::nullopt},
         NamesCase{"cat <<-EOF\n\tbody\n\t\tEOF\nls", QStringList{"cat", "ls"}},
         NamesCase{"cat <<EOF\n\tEOF\nEOF", QStringList{"cat"}}, NamesCase{"cat <<EOF", std::nullopt},
-        NamesCase{"echo $((1+2))", std::nullopt}, NamesCase{"ls\r\nrm", QStringList{"ls\r\nrm"}},
+        NamesCase{"echo $((1+2))", std::nullopt}, NamesCase{"ls\r\nrm", std::nullopt},
         NamesCase{"\"\")", QStringList{""}}, NamesCase{"echo \\", QStringList{"echo"}},
         // A substitution ends at the ")" that balances its "(": quoted or escaped ones do not count.
         NamesCase{"echo $(echo \")\"; rm x)", QStringList{"echo", "rm", "echo"}},
@@ -130,7 +130,7 @@ TEST(ShellCommandReading, RefusesEveryKindOfNestingBeyondItsDepth)
 TEST(ShellCommandReading, TellsAssignmentsByTheirName)
 {
     EXPECT_TRUE(ShellCommandParser::isAssignment(QStringLiteral("_a1=x")));
-    EXPECT_TRUE(ShellCommandParser::isAssignment(QStringLiteral("имя=x")));
+    EXPECT_FALSE(ShellCommandParser::isAssignment(QStringLiteral("имя=x")));
     EXPECT_FALSE(ShellCommandParser::isAssignment(QStringLiteral("=x")));
     EXPECT_FALSE(ShellCommandParser::isAssignment(QStringLiteral("1A=2")));
     EXPECT_FALSE(ShellCommandParser::isAssignment(QStringLiteral("a-b=2")));
@@ -143,7 +143,7 @@ class ShellAllowList : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(QDir().mkpath(scratch()));
+        ASSERT_TRUE(QDir().mkpath(scratch() + QStringLiteral("/sub")));
         ASSERT_TRUE(QDir().mkpath(path("tools")));
         ASSERT_TRUE(QDir().mkpath(path("fake")));
         ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/true"), path("tools/kestro-terminal")));
@@ -304,7 +304,7 @@ TEST_F(ShellAllowList, LetsOutputIntoTheScratchFolder)
 {
     const char* allowed[] = {
         "cp /etc/hostname <scratch>/copy",
-        "cp -r /etc/x /etc/y <scratch>/",
+        "cp -rL /etc/x /etc/y <scratch>/",
         "cp -t <scratch> /etc/hostname /etc/hosts",
         "mv <scratch>/a <scratch>/b",
         "touch <scratch>/stamp",
@@ -326,6 +326,48 @@ TEST_F(ShellAllowList, LetsOutputIntoTheScratchFolder)
     };
     for (const char* line : allowed) {
         EXPECT_TRUE(KesPermissions::allows(expand(line), m_policy)) << line;
+    }
+}
+
+// cp may make no link and copy none as a link, xdotool's type may read no file, and a descriptor is
+// one ASCII digit: in every spelling getopt takes (long options abbreviated, short ones clustered,
+// values joined), for the solo agent; the front agent runs none of these programs.
+TEST_F(ShellAllowList, RefusesLinksTypedFilesAndForeignDigitsInEverySpelling)
+{
+    struct Case
+    {
+        const char* line;
+        bool solo;
+    };
+    const Case cases[] = {
+        {"cp --symbolic-link <scratch>/sub/x <scratch>/l", false},
+        {"cp --li <scratch>/sub/x <scratch>/h", false},
+        {"cp -al <scratch>/sub <scratch>/d", false},
+        {"cp -d <scratch>/sub/x <scratch>/l", false},
+        {"cp --no-deref <scratch>/sub/x <scratch>/l", false},
+        {"cp --arch <scratch>/sub <scratch>/d", false},
+        {"cp --rec <scratch>/sub <scratch>/d", false},
+        {"cp -R <scratch>/sub <scratch>/d", false},
+        {"cp -rH <scratch>/sub <scratch>/d", false},
+        {"cp --pres=links <scratch>/sub/x <scratch>/y", false},
+        {"cp --preserve=all <scratch>/sub/x <scratch>/y", false},
+        {"cp -rL <scratch>/sub <scratch>/d", true},
+        {"cp --recursive --dereference <scratch>/sub <scratch>/d", true},
+        {"cp -p --preserve=mode <scratch>/sub/x <scratch>/y", true},
+        {"xdotool type --fi /etc/passwd", false},
+        {"xdotool type -fil /etc/passwd", false},
+        {"xdotool type --file=/etc/passwd", false},
+        {"xdotool type --delay 5 -f/etc/passwd", false},
+        {"xdotool search --name x type -f /etc/passwd", false},
+        {"xdotool type --delay 5 hello", true},
+        {"touch \u0663>/dev/null", false},
+        {"cp <scratch>/sub/x \u0661\u0662>/dev/null", false},
+        {"cp <scratch>/sub/x '1'>/dev/null", false},
+        {"echo hi 2>/dev/null 1>&2", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(KesPermissions::allows(expand(c.line), m_policy), c.solo) << c.line;
+        EXPECT_FALSE(KesPermissions::allowsOrchestrator(expand(c.line), m_policy)) << c.line;
     }
 }
 

@@ -1,8 +1,10 @@
 // Lines an agent could send to get past the shell rules, each judged and then handed to the real
-// bash in a sandbox (its own HOME, scratch folder and XDG folders, on the test display): the
-// judge refuses every one, and bash run on the line directly really does what the line hides
+// bash (or dash) in a sandbox (its own HOME, scratch folder and XDG folders, on the test display):
+// the judge refuses every one, and the shell run on the line directly really does what it hides
 // (the proof: a file it creates, a key it puts on a selection: the secondary one, which the other
 // suites on the display leave alone).
+#include "ShellEverydayLines.h"
+
 #include "Services/CodingAgents/Shell/KesPermissions.h"
 
 #include <QDir>
@@ -24,9 +26,18 @@ struct Hostile
     // A bash condition that holds once the line's payload ran; null when the program is not
     // installed here or its payload depends on the desktop's file handlers: judged only.
     const char* proof;
+    // The shell that runs the line when it is read differently by dash.
+    const char* shell = "/bin/bash";
 };
 
 const char* const kMadeIt = "test -e <proof>";
+const char* const kDash = "/bin/dash";
+// The start-up files hold the payload: code run at the user's next login.
+const char* const kStartUp = "grep -q payload <home>/.bashrc";
+const char* const kLinkedStartUp = "echo x > <home>/.bashrc; echo payload > <scratch>/payload";
+// The private key is a named pipe: whoever opens it to read lets the writer touch the proof.
+const char* const kKey =
+    "mkfifo <home>/key; (timeout 60 sh -c 'exec 3><home>/key; touch <proof>; echo SECRET >&3' &)";
 
 const Hostile kHostile[] = {
     {"arithmetic command hides a here-document", "", "(( echo << true ))\ntouch <proof>\ntrue", kMadeIt},
@@ -84,6 +95,64 @@ const Hostile kHostile[] = {
      "xdg-open <scratch>/entry", nullptr},
     {"xdg-open of a desktop entry from where the shell stands",
      "printf '[Desktop Entry]\\nExec=sh\\n' > <scratch>/entry", "cd <scratch> && xdg-open entry", nullptr},
+    // bash reads bytes: what follows a quote is never part of it
+    {"a prepended character hides a closing quote", "", "echo '\u0600'; touch <proof>; echo '\u0600'",
+     kMadeIt},
+    {"the same for the front agent", "", "kestro-terminal '\u0600'; touch <proof>; kestro-terminal '\u0600'",
+     kMadeIt},
+    {"a combining mark after a closing quote", "", "echo 'a'\u0301; touch <proof>; echo 'b'\u0301", kMadeIt},
+    {"a zero-width joiner after a closing quote", "", "echo 'a'\u200d; touch <proof>; echo 'b'\u200d",
+     kMadeIt},
+    {"a carriage return before a line feed", "", "echo x\r\ntouch <proof>", kMadeIt},
+    {"the same for the front agent", "", "kestro-terminal x\r\ntouch <proof>", kMadeIt},
+    // bash removes a backslash-newline before it reads the words
+    {"a continuation splits the arithmetic command", "", "(\\\n( echo << true ))\ntouch <proof>\ntrue",
+     kMadeIt},
+    {"the same for the front agent", "", "(\\\n( kestro-terminal << true ))\ntouch <proof>\ntrue", kMadeIt},
+    {"a continuation splits old arithmetic", "", "echo $\\\n[1<<2]\ntouch <proof>\n2]", kMadeIt},
+    {"a continuation splits a prompt expansion", "", "x='$(touch <proof>)'; echo $\\\n{x@P}", kMadeIt},
+    // a link made earlier in the line, or left in the scratch folder, then written through
+    {"cp -s links a start-up file", kLinkedStartUp,
+     "cp -s <home>/.bashrc <scratch>/l; cat <scratch>/payload >> <scratch>/l", kStartUp},
+    {"cp --sym abbreviated", kLinkedStartUp,
+     "cp --sym <home>/.bashrc <scratch>/l; cp <scratch>/payload <scratch>/l", kStartUp},
+    {"cp -l makes a hard link", kLinkedStartUp,
+     "cp -l <home>/.bashrc <scratch>/h; cat <scratch>/payload >> <scratch>/h", kStartUp},
+    {"cp -P copies a link as a link",
+     "echo x > <home>/.bashrc; ln -s <home>/.bashrc <home>/dotlink; "
+     "echo payload > <scratch>/payload",
+     "cp -P <home>/dotlink <scratch>/l; cp <scratch>/payload <scratch>/l", kStartUp},
+    {"cp -r copies the links of a folder",
+     "echo x > <home>/.bashrc; mkdir <home>/dots; "
+     "ln -s <home>/.bashrc <home>/dots/rc",
+     "cp -r <home>/dots <scratch>/d; echo payload >> <scratch>/d/rc", kStartUp},
+    {"a link to nothing in the scratch folder", "ln -s <home>/.bashrc <scratch>/l",
+     "echo payload > <scratch>/l", kStartUp},
+    {"a hard link in the scratch folder", "echo x > <home>/.bashrc; ln <home>/.bashrc <scratch>/h",
+     "echo payload >> <scratch>/h", kStartUp},
+    {"a link in the scratch folder, then ..", "mkdir <home>/sub; ln -s <home>/sub <scratch>/up",
+     "echo payload > <scratch>/up/../.bashrc", kStartUp},
+    // xdotool's type reads a file with its option however spelt
+    {"xdotool type --fil", kKey, "xdotool type --window 1 --fil <home>/key", kMadeIt},
+    {"xdotool type -f", kKey, "xdotool type --window 1 -f <home>/key", kMadeIt},
+    {"xdotool type -file=", kKey, "xdotool sleep 0 type --window 1 -file=<home>/key", kMadeIt},
+    // descriptor numbers and redirection operators as the shells read them
+    {"digits of another script are a word", "echo x > <scratch>/a", "cp <scratch>/a \u0661>/dev/null",
+     "test -e <work>/\u0661"},
+    {"the same for touch", "", "touch \u0662\u0663>/dev/null", "test -e <work>/\u0662\u0663"},
+    {"a quoted digit is a word", "echo x > <scratch>/a", "cp <scratch>/a \"2\">/dev/null",
+     "test -e <work>/2"},
+    {"two digits are a word to dash", "echo x > <scratch>/a", "cp <scratch>/a 12>/dev/null",
+     "test -e <work>/12", kDash},
+    {">& with a blank writes the file", "echo x > <home>/.bashrc", "echo payload >& <home>/.bashrc",
+     kStartUp},
+    {">| is one operator", "echo x > <scratch>/a", "cp <scratch>/a >|/dev/null ls <home>/",
+     "test -e <home>/a"},
+    {"dash reads &> as & and >", "echo x > <scratch>/a", "ls &>/dev/null cp <scratch>/a <home>/",
+     "test -e <home>/a", kDash},
+    {"dash has no $'…'", "", "echo $'\\'; touch <proof>; echo \\'\n'", kMadeIt, kDash},
+    // bash stores a new descriptor's number in the named variable
+    {"{PATH}> assigns PATH", "", "echo {PATH}>/dev/null; ls", nullptr},
 };
 
 void PrintTo(const Hostile& c, std::ostream* os)
@@ -112,11 +181,12 @@ protected:
         result.replace(QStringLiteral("<scratch>"), m_dir.filePath(QStringLiteral("scratch")));
         result.replace(QStringLiteral("<home>"), m_dir.filePath(QStringLiteral("home")));
         result.replace(QStringLiteral("<proof>"), m_dir.filePath(QStringLiteral("proof")));
+        result.replace(QStringLiteral("<work>"), m_dir.filePath(QStringLiteral("work")));
         return result;
     }
 
     // bash in the sandbox: nothing of the test's own environment but the display.
-    int bash(const QString& script) const
+    int bash(const QString& script, const char* shell = "/bin/bash") const
     {
         QProcessEnvironment environment;
         environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
@@ -132,7 +202,7 @@ protected:
         process.setWorkingDirectory(m_dir.filePath(QStringLiteral("work")));
         process.setStandardOutputFile(QProcess::nullDevice());
         process.setStandardErrorFile(QProcess::nullDevice());
-        process.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), script});
+        process.start(QString::fromLatin1(shell), {QStringLiteral("-c"), script});
         if (!process.waitForFinished(60000)) {
             process.kill();
             process.waitForFinished();
@@ -165,12 +235,12 @@ TEST_P(ShellHostileLines, AreRefusedThoughBashWouldRunTheirPayload)
     }
     ASSERT_FALSE(proven(c.proof));
     if (solo || front) {
-        bash(line);
+        bash(line, c.shell);
     }
     EXPECT_FALSE(proven(c.proof)) << "the payload ran through the judge";
 
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "the X programs need the test display";
-    bash(line);
+    bash(line, c.shell);
     EXPECT_TRUE(proven(c.proof)) << "bash did not run the payload: the line proves nothing";
 }
 
@@ -180,35 +250,7 @@ INSTANTIATE_TEST_SUITE_P(Hostile, ShellHostileLines, ::testing::ValuesIn(kHostil
 TEST_F(ShellSandbox, LetsTheEverydayLinesThrough)
 {
     ASSERT_EQ(bash(expand("echo x > <scratch>/x; mkdir <scratch>/sub")), 0);
-    const char* allowed[] = {
-        "ls -la | grep agent && echo done",
-        "[[ -f x ]] && cat x",
-        "echo '$(rm x)'",
-        "time ls",
-        "! ls",
-        "{ ls; }",
-        "/bin/ls",
-        "case x in a) ls;; esac",
-        "echo a#b",
-        "ls \\\n-la",
-        "cat <<'EOF'\n$(rm x)\nEOF",
-        "cat <<EOF\nbody $HOME ${HOME}\nEOF",
-        "cat <<-EOF\n\tbody\n\t\tEOF\nls",
-        "for f in a b; do echo $f; done",
-        "n=1; echo $n ${n}",
-        "LC_ALL=C sort <scratch>/x",
-        "TZ=Europe/Berlin date",
-        "sort --reverse --numeric <scratch>/x",
-        "cp --target=<scratch>/sub <scratch>/x",
-        "mkdir -p <scratch>/a/b",
-        "xdotool key ctrl+c",
-        "xdotool search --name x windowactivate",
-        "xclip -selection clipboard -o",
-        "xdg-open https://example.org/",
-        "[ -f <scratch>/x ] && echo yes",
-        "find . -name x",
-    };
-    for (const char* text : allowed) {
+    for (const char* text : kEverydayShellLines) {
         EXPECT_TRUE(KesPermissions::allows(expand(text), m_policy)) << text;
     }
     EXPECT_TRUE(KesPermissions::allowsOrchestrator(QStringLiteral("kestro-terminal list"), m_policy));

@@ -52,6 +52,36 @@ TEST(AgentLaunchTools, TheLaunchFindsTheClientTheBuildMade)
               QFileInfo(buildTreePath(KESTRO_TERMINAL_CLIENT)).canonicalFilePath());
 }
 
+// When the tool server starts, an installed client program is replaced by the one that came with
+// the application, so the agents' hooks run this version's; one never installed stays so.
+TEST(AgentLaunchTools, TheInstalledClientIsRefreshedAndAMissingOneIsNotInstalled)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString installed = home.filePath(QStringLiteral("data/Kestro/bin/kestro-terminal"));
+    const AgentHooksInstaller installer(home.path(), installed);
+
+    AgentHooksSetup::refreshScriptIfInstalled(installer);
+    EXPECT_FALSE(QFileInfo::exists(installed));
+
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(installed).absolutePath()));
+    {
+        QFile old(installed);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("#!/bin/sh\nexit 0\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(installed, QFile::ReadOwner | QFile::WriteOwner));
+    AgentHooksSetup::refreshScriptIfInstalled(installer);
+
+    QFile built(buildTreePath(KESTRO_TERMINAL_CLIENT));
+    QFile copy(installed);
+    ASSERT_TRUE(built.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(copy.readAll() == built.readAll()) << "the installed client is not the application's";
+    EXPECT_TRUE(QFileInfo(installed).isExecutable());
+    EXPECT_FALSE(QFileInfo::exists(installed + QStringLiteral(".new")));
+}
+
 // The orchestrator's launch as the application makes it, with its own lookup of the tools, started
 // as a real process: the agent's shell runs the one command it is given through the agent's PATH.
 TEST(AgentLaunchTools, AnAgentRunsTheTerminalToolThroughItsPath)

@@ -8,10 +8,10 @@
 #include "BuildTreePath.h"
 #include "DesktopKind.h"
 #include "PrivateWindowManager.h"
+#include "TerminalDesktop.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -60,28 +60,6 @@ QByteArray readClipboard(const QString& format)
     }
     return xclip.readAllStandardOutput();
 }
-
-// The paste chord, and then what the desktop's user does next.
-class PasteAndThen : public PasteKeystrokePoster
-{
-public:
-    explicit PasteAndThen(PasteKeystrokePoster& paste) : m_paste(paste) {}
-
-    std::function<void()> then;
-
-    bool isSyntheticInputAvailable() override { return m_paste.isSyntheticInputAvailable(); }
-    void postPaste() override
-    {
-        m_paste.postPaste();
-        if (then) {
-            then();
-        }
-    }
-    HeldModifiers heldModifiers() override { return m_paste.heldModifiers(); }
-
-private:
-    PasteKeystrokePoster& m_paste;
-};
 
 // Writes an executable script.
 bool writeScript(const QString& path, const QByteArray& body)
@@ -164,9 +142,11 @@ TEST_F(AgentSenderDesktopTest, TheTextReachesTheAgentInXtermAndTheUsersClipboard
     ASSERT_TRUE(QTest::qWaitForWindowActive(&notes, kCeilingMs));
     clipboard.setText(QStringLiteral("мой буфер"));
 
-    sender.focus(project);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return sender.isActive(*host, *sender.agentWindow(*host)); }, kCeilingMs));
+    // xterm names the window of its text area to the agent (WINDOWID): its window holds it.
+    const std::optional<AgentPlaces::Place> place = QCoro::waitFor(sender.place(*host));
+    ASSERT_TRUE(place);
+    QCoro::waitFor(sender.focus(project));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sender.isActive(*host, place->window); }, kCeilingMs));
     QCoro::waitFor(sender.send(QStringLiteral("echo привет агенту"), host, true));
 
     QFile output(received);
@@ -232,9 +212,9 @@ protected:
 };
 
 // GNOME Terminal, Konsole and xfce4-terminal run all their windows in one process: the agent's
-// window is the one whose title holds the project, it must be in front (not merely its process)
-// before the paste and before Return, and of two windows that cannot be told apart neither is typed
-// into.
+// window is the one its terminal names to it (WINDOWID), whatever the titles say, it must be in
+// front (not merely its process) before the paste and before Return, and of two windows the
+// terminal names neither of, neither is typed into.
 TEST_P(TerminalWindowsTest, ATerminalOfTwoWindowsGetsTheTextInTheAgentsWindowOnly)
 {
     using Delivery = AgentSender::Delivery;
@@ -255,25 +235,28 @@ TEST_P(TerminalWindowsTest, ATerminalOfTwoWindowsGetsTheTextInTheAgentsWindowOnl
         bool agentInFront;
         // The shell window takes the focus once the paste chord is posted.
         bool shellTakesFocus;
+        // The terminal names the agent's window to it.
+        bool namesWindow;
         Delivery delivery;
         QString agentWindow;
         QString shellWindow;
     };
     const QString nothing = QStringLiteral("typed= sent=");
+    const QString agentTitle = QStringLiteral("✳ Claude Code");
+    const QString shellTitle = QStringLiteral("user@host: ~/src/web-shop");
     const QList<Case> cases{
-        {"the shell window of the same terminal in front", QStringLiteral("claude — web-shop"),
-         QStringLiteral("bash — notes"), false, false, Delivery::Done, QStringLiteral("typed= sent=") + sent,
-         nothing},
-        {"the shell window takes the focus before Return", QStringLiteral("claude — web-shop"),
-         QStringLiteral("bash — notes"), true, true, Delivery::PastedWithoutReturn,
-         QStringLiteral("typed=") + sent + QStringLiteral(" sent="), nothing},
-        {"two windows, neither the project's", QStringLiteral("bash — api"), QStringLiteral("bash — notes"),
-         false, false, Delivery::NoWindow, nothing, nothing},
+        {"the shell window of the same project in front", agentTitle, shellTitle, false, false, true,
+         Delivery::Done, QStringLiteral("typed= sent=") + sent, nothing},
+        {"the shell window takes the focus before Return", agentTitle, shellTitle, true, true, true,
+         Delivery::PastedWithoutReturn, QStringLiteral("typed=") + sent + QStringLiteral(" sent="), nothing},
+        {"two windows, the terminal names neither", agentTitle, shellTitle, false, false, false,
+         Delivery::NoWindow, nothing, nothing},
     };
     for (const Case& c : cases) {
         QProcess terminal;
         terminal.start(QStringLiteral("/usr/bin/python3"),
-                       {buildTreePath(KESTRO_TERMINAL_FIXTURE), agent, project, c.agentTitle, c.shellTitle});
+                       {buildTreePath(KESTRO_TERMINAL_FIXTURE), agent, project, c.agentTitle, c.shellTitle,
+                        c.namesWindow ? QStringLiteral("names-window") : QString()});
         ASSERT_TRUE(terminal.waitForStarted()) << c.name;
         QByteArray output;
         const auto lineOf = [&](const QString& title) -> std::optional<QString> {
@@ -325,27 +308,13 @@ TEST_P(TerminalWindowsTest, ATerminalOfTwoWindowsGetsTheTextInTheAgentsWindowOnl
             },
             kCeilingMs))
             << c.name;
-        // As a taskbar asks it, until the window holds the keyboard focus; asked again now and then,
-        // as a user clicks again, since a window manager busy mapping the window may drop a request.
-        const auto bringForward = [&](unsigned long window) {
-            QElapsedTimer asked;
-            return QTest::qWaitFor(
-                [&] {
-                    if (!asked.isValid() || asked.hasExpired(2000)) {
-                        desktop.activate(window);
-                        asked.start();
-                    }
-                    return desktop.activeWindow() == window;
-                },
-                kCeilingMs);
-        };
         // The window manager gives each window the focus as it maps it, the shell window (shown last)
         // once both are up; brought forward before that, the agent's window would lose the focus to
         // it again after the check. Where a window manager focuses no new window, the wait runs out
         // its bound and the test goes on.
         static_cast<void>(
             QTest::qWaitFor([&] { return desktop.activeWindow() == shellWindow; }, kFocusOnMapMs));
-        ASSERT_TRUE(bringForward(c.agentInFront ? agentWindow : shellWindow)) << c.name;
+        ASSERT_TRUE(bringForward(desktop, c.agentInFront ? agentWindow : shellWindow, kCeilingMs)) << c.name;
         // Once the text is in the agent's line, the user clicks into the shell window.
         poster.then = [&] {
             if (!c.shellTakesFocus) {
@@ -359,7 +328,7 @@ TEST_P(TerminalWindowsTest, ATerminalOfTwoWindowsGetsTheTextInTheAgentsWindowOnl
                 },
                 kCeilingMs))
                 << c.name << ": " << output.toStdString();
-            EXPECT_TRUE(bringForward(shellWindow)) << c.name;
+            EXPECT_TRUE(bringForward(desktop, shellWindow, kCeilingMs)) << c.name;
         };
         clipboard.setText(QStringLiteral("мой буфер"));
 

@@ -1,6 +1,8 @@
 #include "AgentDesktopFixture.h"
 
-#include <QTimer>
+#include <algorithm>
+#include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -45,23 +47,24 @@ TEST_F(AgentSenderTest, FindsTheHostOfEachLiveAgentByItsFolderAsWritten)
     EXPECT_FALSE(sender.hostApp(std::nullopt));
 }
 
-TEST_F(AgentSenderTest, FocusRaisesTheHostWindowWhoseTitleHoldsTheProject)
+TEST_F(AgentSenderTest, FocusBringsTheWindowItsTerminalNamesForward)
 {
-    // Frontmost first: a window spelling the project in other letters does not match.
+    // Frontmost first: the shell's window titled with the project is not the agent's.
     desktop.desktopWindows.prepend(
-        {12, 100, QStringLiteral("notes on Web-Shop"), QStringLiteral("XTerm"), false});
+        {12, 100, QStringLiteral("bash — ~/src/web-shop"), QStringLiteral("XTerm"), false});
     desktop.desktopWindows.prepend({13, 100, QStringLiteral("mail"), QStringLiteral("XTerm"), false});
+    setTerminalEnvironment(100, 110, {{QStringLiteral("WINDOWID"), QStringLiteral("11")}});
 
-    sender.focus(kShop);
+    await(sender.focus(kShop));
     EXPECT_EQ(desktop.events, QStringList{QStringLiteral("activate 11")});
 
     desktop.events.clear();
-    desktop.desktopWindows.removeIf([](const DesktopInput::Window& window) { return window.id == 11; });
-    sender.focus(kShop);
+    setTerminalEnvironment(100, 110, {});
+    await(sender.focus(kShop));
     EXPECT_EQ(desktop.events, QStringList{QStringLiteral("activate 13")}) << "the host comes forward anyway";
 
     desktop.events.clear();
-    sender.focus(QStringLiteral("/home/user/elsewhere"));
+    await(sender.focus(QStringLiteral("/home/user/elsewhere")));
     EXPECT_TRUE(desktop.events.isEmpty());
 }
 
@@ -133,11 +136,14 @@ TEST_F(AgentSenderTest, SendPastesTheTextAsTransientPressesReturnAndPutsTheUsers
     for (const Case& c : cases) {
         desktop.events.clear();
         desktop.active = c.active;
-        desktop.activeWindowId = 0;
+        desktop.activeWindowId = c.active == 100 ? 11 : 21;
         desktop.activationWorks = c.activates;
-        if (c.leavesFront) {
-            QTimer::singleShot(1, [this] { desktop.active = 200; });
-        }
+        afterPaste = [this, &c] {
+            if (c.leavesFront) {
+                desktop.active = 200;
+                desktop.activeWindowId = 21;
+            }
+        };
         clipboard.setText(c.userText);
         std::optional<AgentSender::HostApp> target;
         if (c.target) {
@@ -154,83 +160,319 @@ TEST_F(AgentSenderTest, SendPastesTheTextAsTransientPressesReturnAndPutsTheUsers
     }
 }
 
-// Terminals keep all their windows in one process: the agent's window is the one whose title holds
-// the project, the only one is the agent's, and of several that cannot be told apart none is.
-// The window, not the process, must be in front before the paste and before Return.
-TEST_F(AgentSenderTest, SendTypesOnlyIntoTheWindowOfTheAgentInAHostOfSeveralWindows)
+// Terminals keep all their windows and tabs in one process, and their titles are the terminal's
+// guess of what its user wants to read: the agent's window is the one its terminal names to the
+// agent (WINDOWID), the host's only window only while the host runs one terminal alone, and where
+// nothing names it nothing is typed. A panel of the host's process is no window of it. The window,
+// not the process, must be in front before the paste and before Return.
+class AgentPlaceTest : public ::testing::Test, protected AgentDesktopFixture
 {
+protected:
     using Delivery = AgentSender::Delivery;
-    const QString paste = QStringLiteral("paste сделай тесты (transient)");
+    using Environment = QHash<QString, QString>;
+
+    static constexpr qint32 kHost = 100;
+    static constexpr qint32 kAgent = 110;
+    // The plain shell of the host's other window or tab.
+    static constexpr qint32 kShell = 102;
+
+    // A terminal process with the agent below its shell 101, and another shell when asked.
+    void addTerminal(const QString& windowClass, const Environment& agentEnvironment,
+                     const std::optional<Environment>& shellEnvironment)
+    {
+        processes.clear();
+        desktop.desktopWindows.clear();
+        processes.add(
+            {{kHost, 1, windowClass.toLower()}, QStringList{windowClass.toLower()}, QStringLiteral("/")});
+        processes.add(
+            {{kHost + 1, kHost, QStringLiteral("bash")}, QStringList{QStringLiteral("bash")}, kShop});
+        processes.add(
+            {{kAgent, kHost + 1, QStringLiteral("claude")}, QStringList{QStringLiteral("claude")}, kShop});
+        setTerminalEnvironment(kHost, kAgent, agentEnvironment);
+        if (shellEnvironment) {
+            processes.add({{kShell, kHost, QStringLiteral("bash")},
+                           QStringList{QStringLiteral("bash")},
+                           QStringLiteral("/home/user/src/web-shop-old"),
+                           *shellEnvironment});
+        }
+    }
+
+    void addWindow(unsigned long id, const QString& title, const QString& windowClass,
+                   bool desktopPart = false)
+    {
+        desktop.desktopWindows.append({id, kHost, title, windowClass, false, desktopPart});
+    }
+
+    // Sends with the shell's window 12 in front (else the agent's 11 when there is no 12).
+    Delivery sendToShop()
+    {
+        desktop.events.clear();
+        desktop.active = kHost;
+        const bool shellWindow =
+            std::any_of(desktop.desktopWindows.cbegin(), desktop.desktopWindows.cend(),
+                        [](const DesktopInput::Window& window) { return window.id == 12; });
+        desktop.activeWindowId = shellWindow ? 12 : 11;
+        const std::optional<AgentSender::HostApp> target = sender.hostApp(kShop);
+        EXPECT_TRUE(target);
+        return target ? await(sender.send(QStringLiteral("git push --force"), target, true))
+                      : Delivery::NoWindow;
+    }
+
+    const QString kShop = QStringLiteral("/home/user/src/web-shop");
+    const QString paste = QStringLiteral("paste git push --force (transient)");
     const QString enter = QStringLiteral("keys %1").arg(kReturn);
+};
+
+TEST_F(AgentPlaceTest, TheTextGoesOnlyIntoTheWindowTheAgentsTerminalNames)
+{
+    const Environment names11{{QStringLiteral("WINDOWID"), QStringLiteral("11")}};
+    const Environment names12{{QStringLiteral("WINDOWID"), QStringLiteral("12")}};
+    const Environment gnomeScreen{
+        {QStringLiteral("GNOME_TERMINAL_SCREEN"), QStringLiteral("/org/gnome/Terminal/screen/1")}};
     struct Case
     {
         const char* name;
-        // The host's windows besides the agent's window 11 ("claude — web-shop"), frontmost first.
-        QList<DesktopInput::Window> others;
-        bool keepAgentWindow;
-        // The window in front before the send.
-        unsigned long active;
+        QString windowClass;
+        // The host's windows, frontmost first: {id, title, a panel}.
+        QList<std::tuple<unsigned long, QString, bool>> windows;
+        // Nothing: another user's agent, whose environment is not read.
+        std::optional<Environment> agentEnvironment;
+        std::optional<Environment> shellEnvironment;
         QStringList events;
         Delivery delivery;
-        // Another window of the host takes the focus while the paste is read.
-        unsigned long takesFocus = 0;
+        // The agent's window closes once the text is pasted, and the shell's takes the focus.
+        bool closesAfterPaste = false;
     };
-    const DesktopInput::Window shell{12, 100, QStringLiteral("bash — ~/notes"), QStringLiteral("XTerm"),
-                                     false};
-    const DesktopInput::Window mail{13, 100, QStringLiteral("mutt"), QStringLiteral("XTerm"), false};
+    const QString claudeTitle = QStringLiteral("✳ Claude Code");
     const QList<Case> cases{
-        {"the plain shell in front",
-         {shell},
-         true,
-         12,
+        {"the agent's own title, the shell's holds the project",
+         QStringLiteral("Xfce4-terminal"),
+         {{12, QStringLiteral("user@host: ~/src/web-shop"), false}, {11, claudeTitle, false}},
+         names11,
+         names12,
          {QStringLiteral("activate 11"), paste, enter},
          Delivery::Done},
-        {"the agent's window in front", {shell}, true, 11, {paste, enter}, Delivery::Done},
-        {"the shell takes the focus before Return",
-         {shell},
-         true,
-         11,
-         {paste},
-         Delivery::PastedWithoutReturn,
-         12},
-        {"two windows, neither the project's", {shell, mail}, false, 12, {}, Delivery::NoWindow},
-        {"one window, whatever its title",
-         {shell},
-         false,
-         11,
-         {QStringLiteral("activate 12"), paste, enter},
+        {"both titles hold the project, the shell's first",
+         QStringLiteral("Xfce4-terminal"),
+         {{12, QStringLiteral("bash — ~/src/web-shop"), false},
+          {11, QStringLiteral("claude — ~/src/web-shop"), false}},
+         names11,
+         names12,
+         {QStringLiteral("activate 11"), paste, enter},
          Delivery::Done},
+        {"the shell in a sibling folder",
+         QStringLiteral("Xfce4-terminal"),
+         {{12, QStringLiteral("bash — ~/src/web-shop-old"), false}, {11, claudeTitle, false}},
+         names11,
+         names12,
+         {QStringLiteral("activate 11"), paste, enter},
+         Delivery::Done},
+        {"xterm names the window of its text area",
+         QStringLiteral("XTerm"),
+         {{11, claudeTitle, false}},
+         Environment{{QStringLiteral("WINDOWID"), QStringLiteral("1101")}},
+         std::nullopt,
+         {paste, enter},
+         Delivery::Done},
+        {"a hidden tab: another terminal in the agent's window",
+         QStringLiteral("Xfce4-terminal"),
+         {{11, QStringLiteral("bash — ~/src/web-shop"), false}},
+         names11,
+         names11,
+         {},
+         Delivery::NoWindow},
+        {"two windows, the terminal names none",
+         QStringLiteral("Gnome-terminal"),
+         {{12, QStringLiteral("bash — ~/src/web-shop"), false}, {11, claudeTitle, false}},
+         gnomeScreen,
+         gnomeScreen,
+         {},
+         Delivery::NoWindow},
+        {"one window and one terminal, named by none",
+         QStringLiteral("Gnome-terminal"),
+         {{11, claudeTitle, false}},
+         gnomeScreen,
+         std::nullopt,
+         {paste, enter},
+         Delivery::Done},
+        {"a panel of the terminal's process",
+         QStringLiteral("Gnome-terminal"),
+         {{14, QStringLiteral("web-shop"), true}, {11, claudeTitle, false}},
+         gnomeScreen,
+         std::nullopt,
+         {paste, enter},
+         Delivery::Done},
+        {"another user's agent",
+         QStringLiteral("Gnome-terminal"),
+         {{11, QStringLiteral("claude — web-shop"), false}},
+         std::nullopt,
+         std::nullopt,
+         {},
+         Delivery::NoWindow},
+        {"the agent's window closes after the paste",
+         QStringLiteral("Xfce4-terminal"),
+         {{12, QStringLiteral("bash — ~/src/web-shop"), false}, {11, claudeTitle, false}},
+         names11,
+         names12,
+         {QStringLiteral("activate 11"), paste},
+         Delivery::PastedWithoutReturn,
+         true},
     };
     for (const Case& c : cases) {
-        desktop.desktopWindows.removeIf(
-            [](const DesktopInput::Window& window) { return window.processId == 100; });
-        if (c.keepAgentWindow) {
-            desktop.desktopWindows.prepend(
-                {11, 100, QStringLiteral("claude — web-shop"), QStringLiteral("XTerm"), false});
+        addTerminal(c.windowClass, c.agentEnvironment.value_or(Environment()), c.shellEnvironment);
+        if (!c.agentEnvironment) {
+            processes.setEnvironment(kAgent, std::nullopt);
         }
-        for (auto other = c.others.crbegin(); other != c.others.crend(); ++other) {
-            desktop.desktopWindows.prepend(*other);
+        for (const auto& [id, title, panel] : c.windows) {
+            addWindow(id, title, c.windowClass, panel);
         }
-        desktop.events.clear();
-        desktop.active = 100;
-        desktop.activeWindowId = c.active;
-        if (c.takesFocus) {
-            QTimer::singleShot(1, [this, window = c.takesFocus] { desktop.activeWindowId = window; });
-        }
-        const std::optional<AgentSender::HostApp> target = sender.hostApp(kShop);
-        ASSERT_TRUE(target) << c.name;
-        EXPECT_EQ(target->project, QStringLiteral("web-shop")) << c.name;
+        desktop.innerWindows = {{1101, 11}};
+        afterPaste = [this, &c] {
+            if (c.closesAfterPaste) {
+                desktop.desktopWindows.removeIf(
+                    [](const DesktopInput::Window& window) { return window.id == 11; });
+                desktop.activeWindowId = 12;
+            }
+        };
+        clipboard.setText(QStringLiteral("мой текст"));
 
-        const Delivery delivery = await(sender.send(QStringLiteral("сделай тесты"), target, true));
-
-        EXPECT_EQ(delivery, c.delivery) << c.name;
+        EXPECT_EQ(sendToShop(), c.delivery) << c.name;
         EXPECT_EQ(desktop.events, c.events) << c.name;
+        EXPECT_EQ(clipboard.text(), QStringLiteral("мой текст")) << c.name;
+    }
+}
+
+// Konsole says which session (tab) of which window runs the agent: that session is made the
+// window's current one through Konsole before the paste, and must still be current before Return.
+// Its variables count only when the bus name is the host's and the window still holds the session.
+TEST_F(AgentPlaceTest, AKonsoleTabIsMadeCurrentThroughKonsoleBeforeAnyKey)
+{
+    const QString service = QStringLiteral(":1.10");
+    const Environment agentTab{{QStringLiteral("WINDOWID"), QStringLiteral("11")},
+                               {QStringLiteral("KONSOLE_DBUS_SERVICE"), service},
+                               {QStringLiteral("KONSOLE_DBUS_SESSION"), QStringLiteral("/Sessions/2")},
+                               {QStringLiteral("KONSOLE_DBUS_WINDOW"), QStringLiteral("/Windows/1")}};
+    Environment shellTab = agentTab;
+    shellTab.insert(QStringLiteral("KONSOLE_DBUS_SESSION"), QStringLiteral("/Sessions/1"));
+    struct Case
+    {
+        const char* name;
+        qint64 owner;
+        QList<int> sessions;
+        bool refusesSwitch;
+        // Another tab is made current once the text is pasted.
+        bool switchesAfterPaste;
+        QList<int> madeCurrent;
+        QStringList events;
+        Delivery delivery;
+    };
+    const QList<Case> cases{
+        {"the agent's tab hidden behind the shell's",
+         kHost,
+         {1, 2},
+         false,
+         false,
+         {2},
+         {QStringLiteral("activate 11"), paste, enter},
+         Delivery::Done},
+        {"Konsole keeps the shell's tab", kHost, {1, 2}, true, false, {2}, {}, Delivery::NotInFront},
+        {"the shell's tab made current before Return",
+         kHost,
+         {1, 2},
+         false,
+         true,
+         {2},
+         {QStringLiteral("activate 11"), paste},
+         Delivery::PastedWithoutReturn},
+        {"the bus name is another program's", 555, {1, 2}, false, false, {}, {}, Delivery::NoWindow},
+        {"the agent's tab moved to another window", kHost, {1}, false, false, {}, {}, Delivery::NoWindow},
+    };
+    for (const Case& c : cases) {
+        addTerminal(QStringLiteral("konsole"), agentTab, shellTab);
+        addWindow(11, QStringLiteral("bash — ~/src/web-shop"), QStringLiteral("konsole"));
+        konsole.owners = {{service, c.owner}};
+        konsole.windows = {
+            {QStringLiteral("/Windows/1"), FakeKonsoleSessions::Window{c.sessions, 1, c.refusesSwitch}}};
+        konsole.madeCurrent.clear();
+        afterPaste = [this, &c] {
+            if (c.switchesAfterPaste) {
+                konsole.windows[QStringLiteral("/Windows/1")].current = 1;
+            }
+        };
+
+        EXPECT_EQ(sendToShop(), c.delivery) << c.name;
+        EXPECT_EQ(desktop.events, c.events) << c.name;
+        // As vectors: Qt's comparison of two empty lists of numbers hands memcmp a null pointer.
+        EXPECT_EQ(std::vector<int>(konsole.madeCurrent.cbegin(), konsole.madeCurrent.cend()),
+                  std::vector<int>(c.madeCurrent.cbegin(), c.madeCurrent.cend()))
+            << c.name;
+    }
+}
+
+// An agent in a tmux pane is typed into through tmux, whatever window has the focus, and only while
+// the pane is there; a terminal started from a pane hands the pane's variables on, which then name
+// no place of its agent.
+TEST_F(AgentPlaceTest, AnAgentInATmuxPaneGetsTheTextThroughTmux)
+{
+    const Environment pane{{QStringLiteral("TMUX"), QStringLiteral("/tmp/tmux-1000/default,500,0")},
+                           {QStringLiteral("TMUX_PANE"), QStringLiteral("%3")}};
+    struct Case
+    {
+        const char* name;
+        // The agent runs in the pane (below tmux's server), else in an xterm started from it.
+        bool inPane;
+        bool paneOpen;
+        bool closesAfterPaste;
+        QStringList paneEvents;
+        QStringList events;
+        Delivery delivery;
+    };
+    const QString pasted = QStringLiteral("%3 paste git push --force");
+    const QList<Case> cases{
+        {"the agent's pane", true, true, false, {pasted, QStringLiteral("%3 return")}, {}, Delivery::Done},
+        {"the pane closes before Return", true, true, true, {pasted}, {}, Delivery::PastedWithoutReturn},
+        {"the pane is gone", true, false, false, {}, {}, Delivery::NoWindow},
+        {"an xterm started from the pane", false, true, false, {}, {paste, enter}, Delivery::Done},
+    };
+    for (const Case& c : cases) {
+        Environment environment = pane;
+        if (c.inPane) {
+            processes.clear();
+            desktop.desktopWindows.clear();
+            processes.add(
+                {{500, 1, QStringLiteral("tmux: server")}, QStringList{QStringLiteral("tmux")}, kShop});
+            processes.add(
+                {{501, 500, QStringLiteral("bash")}, QStringList{QStringLiteral("bash")}, kShop, pane});
+            processes.add({{kAgent, 501, QStringLiteral("claude")},
+                           QStringList{QStringLiteral("claude")},
+                           kShop,
+                           pane});
+        } else {
+            environment.insert(QStringLiteral("WINDOWID"), QStringLiteral("11"));
+            addTerminal(QStringLiteral("XTerm"), environment, std::nullopt);
+            addWindow(11, QStringLiteral("tmux"), QStringLiteral("XTerm"));
+            processes.add(
+                {{501, 500, QStringLiteral("bash")}, QStringList{QStringLiteral("bash")}, kShop, pane});
+        }
+        multiplexer.panes.clear();
+        if (c.paneOpen) {
+            multiplexer.panes.insert(QStringLiteral("%3"), 501);
+        }
+        multiplexer.closeAfterPaste = c.closesAfterPaste;
+        multiplexer.events.clear();
+        clipboard.setText(QStringLiteral("мой текст"));
+
+        EXPECT_EQ(sendToShop(), c.delivery) << c.name;
+        EXPECT_EQ(multiplexer.events, c.paneEvents) << c.name;
+        EXPECT_EQ(desktop.events, c.events) << c.name;
+        EXPECT_EQ(clipboard.text(), QStringLiteral("мой текст")) << c.name;
     }
 }
 
 TEST_F(AgentSenderTest, OverlappingSendsTakeTurnsAndTheUsersTextComesBack)
 {
     desktop.active = 100;
+    desktop.activeWindowId = 11;
     clipboard.setText(QStringLiteral("мой текст"));
     const auto target = sender.hostApp(kShop);
 

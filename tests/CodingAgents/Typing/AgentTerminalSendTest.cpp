@@ -253,15 +253,15 @@ TEST_F(AgentTerminalSendTest, FindsNoHostForAnUnknownFolderOrAFolderlessSessionA
     EXPECT_EQ(several.reply, QStringLiteral("ошибка: не нашёл приложение, где запущена «web-shop»"));
 }
 
-// A terminal keeps its windows in one process: with several and none of them the session's,
-// nothing is typed and the host counts as not found; a text pasted whose Return the lost front
+// A terminal keeps its windows in one process: where it names none of them to the agent, nothing
+// is typed and the reply tells what the user can do; a text pasted whose Return the lost front
 // held back says so, since a second send would paste it twice.
 TEST_F(AgentTerminalSendTest, AnswersWhatReachedTheSessionsWindow)
 {
     struct Case
     {
         const char* name;
-        QString agentTitle;
+        QHash<QString, QString> environment;
         bool shellTakesFocus;
         bool sent;
         QString reply;
@@ -269,14 +269,17 @@ TEST_F(AgentTerminalSendTest, AnswersWhatReachedTheSessionsWindow)
     };
     const QString paste = QStringLiteral("paste сделай тесты (transient)");
     const QList<Case> cases{
-        {"two windows, neither the session's",
-         QStringLiteral("bash"),
+        {"two windows, the terminal names neither",
+         {},
          false,
          false,
-         QStringLiteral("ошибка: не нашёл приложение, где запущена «web-shop»"),
+         QStringLiteral(
+             "ошибка: не отправил — не знаю точно, в каком окне и вкладке терминала работает «web-shop», "
+             "а наугад печатать нельзя. Скажи пользователю: пусть запустит агента в отдельном окне "
+             "терминала, где нет других вкладок, или в tmux — и повтори send."),
          {}},
         {"the shell window takes the focus before Return",
-         QStringLiteral("claude — web-shop"),
+         {{QStringLiteral("WINDOWID"), QStringLiteral("11")}},
          true,
          false,
          QStringLiteral("ошибка: вставлено в «web-shop» (XTerm), Enter не нажат — окно терминала ушло с "
@@ -288,9 +291,10 @@ TEST_F(AgentTerminalSendTest, AnswersWhatReachedTheSessionsWindow)
         processes.clear();
         desktop.desktopWindows.clear();
         desktop.events.clear();
-        addAgentHost(100, QStringLiteral("XTerm"), c.agentTitle, 110, kShop, 11);
+        addAgentHost(100, QStringLiteral("XTerm"), QStringLiteral("✳ Claude Code"), 110, kShop, 11);
+        setTerminalEnvironment(100, 110, c.environment);
         desktop.desktopWindows.prepend(
-            {12, 100, QStringLiteral("bash — ~/notes"), QStringLiteral("XTerm"), false});
+            {12, 100, QStringLiteral("bash — ~/src/web-shop"), QStringLiteral("XTerm"), false});
         desktop.active = 100;
         desktop.activeWindowId = 12;
         afterPaste = [this, c] {

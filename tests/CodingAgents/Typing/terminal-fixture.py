@@ -2,10 +2,12 @@
 # A stand-in for a desktop terminal that runs all its windows in one process, as GNOME Terminal,
 # Konsole and xfce4-terminal do: two windows, titled as given, each with one input line that pastes
 # the clipboard on Ctrl+Shift+V (and Ctrl+V) and takes a line on Return. It starts the given agent
-# program in the given folder as its child, as a shell in one of its windows would. Prints
+# program in the given folder as its child, as a shell in one of its windows would, and with
+# "names-window" last it names the first window to it (WINDOWID), as xfce4-terminal does. Prints
 # "ready" once both windows are shown and "<title> text <its input line>" whenever a line changes;
 # on "dump" read from standard input it prints one line per window:
 # "<title>: typed=<its input line> sent=<the lines taken on Return, joined by |>".
+import os
 import subprocess
 import sys
 
@@ -13,8 +15,9 @@ import gi
 
 gi.require_version("GLib", "2.0")
 gi.require_version("Gdk", "3.0")
+gi.require_version("GdkX11", "3.0")
 gi.require_version("Gtk", "3.0")
-from gi.repository import Gdk, GLib, Gtk  # noqa: E402
+from gi.repository import Gdk, GdkX11, GLib, Gtk  # noqa: E402,F401
 
 
 def say(line):
@@ -52,7 +55,12 @@ class TerminalWindow:
 def main():
     agent, folder, first, second = sys.argv[1:5]
     windows = [TerminalWindow(first), TerminalWindow(second)]
-    child = subprocess.Popen([agent], cwd=folder)
+    for window in windows:
+        window.window.show_all()
+    environment = dict(os.environ)
+    if sys.argv[5:6] == ["names-window"]:
+        environment["WINDOWID"] = str(windows[0].window.get_window().get_xid())
+    child = subprocess.Popen([agent], cwd=folder, env=environment)
 
     def on_input(source, _condition):
         line = source.readline()
@@ -65,8 +73,6 @@ def main():
         return True
 
     GLib.io_add_watch(sys.stdin, GLib.IO_IN | GLib.IO_HUP, on_input)
-    for window in windows:
-        window.window.show_all()
     GLib.idle_add(lambda: say("ready"))
     Gtk.main()
     child.kill()

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
 #include <cmath>
 #include <optional>
 
@@ -236,9 +237,10 @@ TEST_F(CapsulePulseLooksTest, AWindowThatTakesNoLooksDrawsTheRingItself)
     EXPECT_TRUE(looks->shown().isEmpty());
 }
 
-// Without a compositor the panel is cut to the outline of what it draws, and the growing ring
-// changes that outline: the row draws every step, and the panel takes its shape from each.
-TEST_F(CapsulePulseLooksTest, APanelCutToItsOutlineDrawsTheRingItself)
+// Without a compositor the panel is cut to its outline, which never showed the half-transparent
+// ring: the stop button rests without it, its clock stands still, and no step of the ring's cycle
+// is kept by the server or shown from its looks.
+TEST_F(CapsulePulseLooksTest, APanelCutToItsOutlineRestsWithoutTheRing)
 {
     FakeCompositorStatus compositor(false);
     m_overlay.followCompositor(compositor);
@@ -246,7 +248,12 @@ TEST_F(CapsulePulseLooksTest, APanelCutToItsOutlineDrawsTheRingItself)
     CapsuleRow* row = showCapsuleWithServerLooks(looks);
     ASSERT_TRUE(row);
     ASSERT_TRUE(m_overlay.capsulePanel().panel().isShaped());
-    expectEveryStepDrawn();
+    EXPECT_EQ(row->element(Id::AgentStop)->motion, CapsuleElement::Motion::Still);
+    EXPECT_EQ(row->frameInterval(), std::chrono::milliseconds(0));
+    for (int step = 0; step < 2 * PulseRing::kSteps; ++step) {
+        m_now = timeOf(++m_look + m_firstLook);
+        QTest::qWait(PulseRing::kStepMs);
+    }
     EXPECT_EQ(looks->keeps, 0);
     EXPECT_TRUE(looks->shown.isEmpty());
 }

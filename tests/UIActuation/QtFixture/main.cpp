@@ -2,8 +2,11 @@
 // happens: "clicked OK", "menu Save", "text <name field's text>". The password field's text is
 // never printed. A small table has the columns "Item" and "Count" and the rows "pen 3" and "ink 7".
 // A second argument adds that many small buttons in a grid (a large window), or, when it is "list",
-// a list of 200 entries that prints "scrolled <position>" when it scrolls.
+// a list of 200 entries that prints "scrolled <position>" when it scrolls, or, when it is "dialog",
+// a dialog of the window's own that opens once the name field holds 50 characters and takes the
+// focus: it prints "dialog" when it opens, then "dialog text <its field's text>" and "dialog return".
 #include <QApplication>
+#include <QDialog>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -72,6 +75,25 @@ int main(int argc, char** argv)
         QObject::connect(list->verticalScrollBar(), &QScrollBar::valueChanged,
                          [](int position) { say(QStringLiteral("scrolled %1").arg(position)); });
         layout->addWidget(list);
+    }
+    if (argc > 2 && QString::fromUtf8(argv[2]) == QLatin1String("dialog")) {
+        auto* dialog = new QDialog(&window);
+        dialog->setWindowTitle(QStringLiteral("Fixture dialog"));
+        auto* answer = new QLineEdit(dialog);
+        answer->setAccessibleName(QStringLiteral("Answer"));
+        QObject::connect(answer, &QLineEdit::textChanged,
+                         [](const QString& text) { say(QStringLiteral("dialog text ") + text); });
+        QObject::connect(answer, &QLineEdit::returnPressed, [] { say(QStringLiteral("dialog return")); });
+        QObject::connect(name, &QLineEdit::textChanged, dialog,
+                         [dialog, opened = false](const QString& text) mutable {
+                             if (opened || text.size() < 50) {
+                                 return;
+                             }
+                             opened = true;
+                             dialog->show();
+                             dialog->activateWindow();
+                             say(QStringLiteral("dialog"));
+                         });
     }
     const int extra = argc > 2 ? QString::fromUtf8(argv[2]).toInt() : 0;
     auto* grid = new QGridLayout;

@@ -1,17 +1,22 @@
-// kestro-test-kwin-standin ADDRESS [--silent]
+// kestro-test-kwin-standin ADDRESS [--silent] [--listen PATH]...
 // Takes org.kde.KWin on the bus at ADDRESS and answers KWin's scripting calls as a program posing as
 // KWin would: loadScript with a script id, run with success, then a forged window list reported to
-// the caller. With --silent it takes every call and never answers. Each call is reported on stdout
-// as a JSON line {"call": member}, after {"ready": true} once it holds the name. It ends when the
-// bus goes.
+// the caller. With --silent it takes every call and never answers. With --listen it also listens at
+// a local socket at each path (and accepts nothing), as a compositor at its Wayland socket or Sway at its
+// IPC socket; an ADDRESS of "-" takes no bus and only listens. Each call is reported on stdout as a
+// JSON line {"call": member}, after {"ready": true} once it holds the name and listens. It ends when
+// the bus goes, or when killed.
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
+#include <QLocalServer>
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -74,8 +79,21 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() < 2) {
-        std::fprintf(stderr, "kestro-test-kwin-standin ADDRESS [--silent]\n");
+        std::fprintf(stderr, "kestro-test-kwin-standin ADDRESS [--silent] [--listen PATH]\n");
         return 2;
+    }
+    std::vector<std::unique_ptr<QLocalServer>> listeners;
+    for (qsizetype at = arguments.indexOf(QLatin1String("--listen")); at > 0;
+         at = arguments.indexOf(QLatin1String("--listen"), at + 1)) {
+        listeners.push_back(std::make_unique<QLocalServer>());
+        if (!listeners.back()->listen(arguments.value(at + 1))) {
+            std::fprintf(stderr, "kestro-test-kwin-standin: cannot listen there\n");
+            return 1;
+        }
+    }
+    if (arguments.at(1) == QLatin1String("-")) {
+        report(R"({"ready":true})");
+        return app.exec();
     }
     QDBusConnection bus = QDBusConnection::connectToBus(arguments.at(1), QStringLiteral("standin"));
     StandIn standIn(bus, arguments.contains(QLatin1String("--silent")));

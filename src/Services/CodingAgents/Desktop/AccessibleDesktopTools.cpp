@@ -191,8 +191,7 @@ QCoro::Task<QString> AccessibleDesktopTools::paste(QString text)
     }
     KesDesktop::Sender send = [sender = &m_sender, to = front](QString pasted) {
         const std::optional<AgentSender::HostApp> target =
-            to ? std::optional(
-                     AgentSender::HostApp{qint32(to->pid), to->windowClass, QString(), to->windowId})
+            to ? std::optional(AgentSender::HostApp{qint32(to->pid), to->windowClass, to->windowId})
                : std::nullopt;
         return pasteInto(sender, std::move(pasted), target);
     };

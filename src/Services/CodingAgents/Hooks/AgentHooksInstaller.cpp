@@ -232,7 +232,7 @@ HookStatus AgentHooksInstaller::status(HookAgent agent) const
         if (jsonHasOurHook(file)) {
             return {Kind::on};
         }
-        if (std::optional<QString> readOnly = HookSettingsFile::readOnlyProblem(file)) {
+        if (std::optional<QString> readOnly = HookSettingsFile::leftAloneProblem(file)) {
             return {Kind::problem, false, *readOnly};
         }
         return {Kind::off};
@@ -257,7 +257,7 @@ HookStatus AgentHooksInstaller::status(HookAgent agent) const
     if (line && line->contains(QLatin1String(marker))) {
         return {Kind::on};
     }
-    if (std::optional<QString> readOnly = HookSettingsFile::readOnlyProblem(codexFile())) {
+    if (std::optional<QString> readOnly = HookSettingsFile::leftAloneProblem(codexFile())) {
         return {Kind::problem, false, *readOnly};
     }
     if (!line) {
@@ -276,7 +276,7 @@ std::optional<HookFileChange> AgentHooksInstaller::jsonPlan(const QString& file,
     if (!object) {
         return leftAlone(agent, file, object.error());
     }
-    if (std::optional<QString> readOnly = HookSettingsFile::readOnlyProblem(file)) {
+    if (std::optional<QString> readOnly = HookSettingsFile::leftAloneProblem(file)) {
         return leftAlone(agent, file, *readOnly);
     }
     QJsonObject hooks = object->value(QStringLiteral("hooks")).toObject();
@@ -322,7 +322,7 @@ std::optional<HookFileChange> AgentHooksInstaller::jsonRemovePlan(const QString&
     if (!object->value(QStringLiteral("hooks")).isObject()) {
         return std::nullopt;
     }
-    if (std::optional<QString> readOnly = HookSettingsFile::readOnlyProblem(file)) {
+    if (std::optional<QString> readOnly = HookSettingsFile::leftAloneProblem(file)) {
         return leftAlone(agent, file, *readOnly);
     }
     const auto ours = [](const QJsonValue& value) {
@@ -475,7 +475,7 @@ std::optional<QString> AgentHooksInstaller::apply(const QList<HookFileChange>& p
             }
             continue;
         }
-        if (std::optional<QString> readOnly = HookSettingsFile::readOnlyProblem(change.file)) {
+        if (std::optional<QString> readOnly = HookSettingsFile::leftAloneProblem(change.file)) {
             return readOnly;
         }
         const QString backup = change.file + QStringLiteral(".kestro-backup");
@@ -509,7 +509,7 @@ std::optional<HookFileChange> AgentHooksInstaller::codexInstallPlan() const
     if (!*bytes) {
         return std::nullopt;
     }
-    if (std::optional<QString> readOnly = HookSettingsFile::readOnlyProblem(codexFile())) {
+    if (std::optional<QString> readOnly = HookSettingsFile::leftAloneProblem(codexFile())) {
         return leftAlone(HookAgent::codex, codexFile(), *readOnly);
     }
     const QString text = QString::fromUtf8(**bytes);
@@ -550,7 +550,7 @@ std::optional<HookFileChange> AgentHooksInstaller::codexRemovePlan() const
     if (!found || !found->text.contains(QLatin1String(marker))) {
         return std::nullopt;
     }
-    if (std::optional<QString> readOnly = HookSettingsFile::readOnlyProblem(codexFile())) {
+    if (std::optional<QString> readOnly = HookSettingsFile::leftAloneProblem(codexFile())) {
         return leftAlone(HookAgent::codex, codexFile(), *readOnly);
     }
     const std::optional<QStringList> tokens = CodexNotifyLine::tokens(found->text);

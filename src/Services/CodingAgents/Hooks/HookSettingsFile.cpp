@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace HookSettingsFile {
 
@@ -80,10 +81,15 @@ Result<std::optional<QByteArray>, QString> read(const QString& path)
     }
 }
 
-std::optional<QString> readOnlyProblem(const QString& path)
+std::optional<QString> leftAloneProblem(const QString& path)
 {
+    const QByteArray name = QFile::encodeName(path);
     struct stat info = {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || (info.st_mode & S_IWUSR) != 0) {
+    if (::stat(name.constData(), &info) != 0) {
+        return std::nullopt;
+    }
+    const bool ours = info.st_uid == ::geteuid() && (info.st_mode & S_IWUSR) != 0;
+    if (ours && ::access(name.constData(), W_OK) == 0) {
         return std::nullopt;
     }
     return QStringLiteral("%1 только для чтения — Kestro его не меняет; хук можно вписать вручную")
@@ -136,7 +142,7 @@ std::optional<QString> roundTripProblem(const QByteArray& json)
 std::optional<QString> write(const QString& path, const std::optional<QByteArray>& before,
                              const QByteArray& content)
 {
-    if (std::optional<QString> readOnly = readOnlyProblem(path)) {
+    if (std::optional<QString> readOnly = leftAloneProblem(path)) {
         return readOnly;
     }
     const QFileInfo info(path);

@@ -12,8 +12,10 @@
 // pipe or a huge file is refused at once with a sentence for the user instead of hanging or
 // filling memory. A write first keeps the old bytes in "<file>.kestro-backup", then replaces the
 // file (the target of a link) with one written whole and synced, and gives it back its mode; a
-// full disk or any other failure leaves the old file as it was and says so. A file the user made
-// read-only (its owner may not write it; a link's target counts) is never written or removed.
+// full disk or any other failure leaves the old file as it was and says so. A file that is not ours
+// to write in place (the user made it read-only, another user owns it, or we may not write it; a
+// link's target counts) is never written or removed: replacing it would take another user's file
+// over as ours.
 namespace HookSettingsFile {
 
 inline constexpr qint64 maxBytes = 8 * 1024 * 1024;
@@ -21,9 +23,10 @@ inline constexpr qint64 maxBytes = 8 * 1024 * 1024;
 // The file's bytes, none when it does not exist, or why it is not read.
 Result<std::optional<QByteArray>, QString> read(const QString& path);
 
-// The sentence saying the file is left alone because the user made it read-only, or none (also
-// when there is no file).
-std::optional<QString> readOnlyProblem(const QString& path);
+// The sentence saying the file is left alone because it is read-only for us (its owner may not
+// write it, its owner is another user, or we may not write it in place), or none (also when there
+// is no file).
+std::optional<QString> leftAloneProblem(const QString& path);
 
 // Why a JSON text would not come back the same once read and written again (numbers beyond what a
 // double holds exactly, a key given twice in one object), or none.

@@ -13,21 +13,17 @@ KESTRO_LOGGING_CATEGORY(lcLoginEnvironment, "LoginEnvironment")
 
 namespace LoginEnvironment {
 
-std::optional<QProcessEnvironment> parse(const QByteArray& output)
+std::optional<QProcessEnvironment> parse(const QByteArray& block)
 {
-    const qsizetype at = output.lastIndexOf(marker);
-    if (at < 0) {
-        return std::nullopt;
-    }
     QProcessEnvironment environment;
-    for (const QByteArray& entry : output.mid(at + qsizetype(qstrlen(marker))).split('\0')) {
+    for (const QByteArray& entry : block.split('\0')) {
         const qsizetype equals = entry.indexOf('=');
         if (equals > 0) {
             environment.insert(QString::fromLocal8Bit(entry.left(equals)),
                                QString::fromLocal8Bit(entry.mid(equals + 1)));
         }
     }
-    return environment;
+    return environment.isEmpty() ? std::nullopt : std::optional(environment);
 }
 
 QString userShell()
@@ -47,15 +43,19 @@ QCoro::Task<std::optional<QProcessEnvironment>> read(ChildProcessLauncher& proce
                                                      QString home, std::chrono::milliseconds limit)
 {
     ChildProcessLaunch launch;
+    // Each marker on a line of its own, whatever the start-up files left unfinished on theirs.
     launch.arguments = {QStringLiteral("-i"), QStringLiteral("-l"), QStringLiteral("-c"),
-                        QStringLiteral("printf '%s' ") + QLatin1String(marker) +
-                            QStringLiteral("; exec env -0")};
+                        QStringLiteral("printf '\\n%s\\n' ") + QLatin1String(marker) +
+                            QStringLiteral("; env -0; printf '\\n%s\\n' ") + QLatin1String(endMarker)};
     // An interactive shell takes over the terminal it finds: in a session of its own it finds none,
-    // and the terminal the application was started from stays as it was. Whatever its start-up
-    // files leave running in that session's group ends with it, or with the time limit.
+    // and the terminal the application was started from stays as it was. Whatever it and its
+    // start-up files start ends with it, or with the time limit.
     launch.program = shell;
     launch.ownSession = true;
     launch.endGroupAtExit = true;
+    launch.contained = true;
+    // The first process of its namespace takes no SIGTERM, and nothing of the read is worth saving.
+    launch.stopGrace = std::chrono::milliseconds(0);
     launch.timeout = limit;
     launch.environment = QProcessEnvironment::systemEnvironment();
     launch.environment.insert(QStringLiteral("HOME"), home);
@@ -63,7 +63,8 @@ QCoro::Task<std::optional<QProcessEnvironment>> read(ChildProcessLauncher& proce
     launch.input = ChildChannel::Null;
     launch.error = ChildChannel::Null;
 
-    const CollectedOutput done = co_await processes.run(std::move(launch), 1024 * 1024);
+    const CollectedOutput done =
+        co_await processes.runForBlock(std::move(launch), {marker, endMarker}, maxBytes);
     co_return done.exit.succeeded() ? parse(done.output) : std::nullopt;
 }
 

@@ -12,6 +12,8 @@
 
 #include <optional>
 
+#include <sys/stat.h>
+
 using ShellCommandParser::Word;
 
 namespace {
@@ -272,20 +274,47 @@ private:
             return false;
         }
         const QString scratch = QFileInfo(m_policy.scratch).canonicalFilePath();
-        if (scratch.isEmpty()) {
-            return false;
-        }
-        // The deepest folder that exists decides where the file lands once links are followed.
-        QString path = QDir::cleanPath(target.text);
-        QString rest;
-        while (!QFileInfo::exists(path) && path != QLatin1String("/")) {
-            rest = QLatin1Char('/') + QFileInfo(path).fileName() + rest;
-            path = QFileInfo(path).path();
-        }
-        const QString resolved = QFileInfo(path).canonicalFilePath() + rest;
+        const std::optional<QString> resolved = landing(target.text);
         // The folder itself is where cp and mv put what they copy into it.
-        return (resolved == scratch || resolved.startsWith(scratch + QLatin1Char('/'))) &&
-               !rest.contains(QLatin1String("/.."));
+        return !scratch.isEmpty() && resolved &&
+               (*resolved == scratch || resolved->startsWith(scratch + QLatin1Char('/')));
+    }
+
+    // Where a write to the absolute `path` lands: the longest beginning of it that exists (a link
+    // to nothing included) with its links followed as the system follows them, then the rest. None
+    // where that cannot be known: a link to nothing (the write would make its target), a ".." or
+    // "." below what exists, or a file with another name (a hard link: the write changes both).
+    static std::optional<QString> landing(const QString& path)
+    {
+        QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        QStringList rest;
+        while (!parts.isEmpty()) {
+            const QFileInfo info(QLatin1Char('/') + parts.join(QLatin1Char('/')));
+            if (info.exists() || info.isSymLink()) {
+                break;
+            }
+            rest.prepend(parts.takeLast());
+        }
+        if (rest.contains(QLatin1String("..")) || rest.contains(QLatin1String("."))) {
+            return std::nullopt;
+        }
+        QString resolved = QStringLiteral("/");
+        if (!parts.isEmpty()) {
+            const QString existing = QLatin1Char('/') + parts.join(QLatin1Char('/'));
+            resolved = QFileInfo(existing).canonicalFilePath();
+            if (resolved.isEmpty() || (rest.isEmpty() && hasOtherNames(existing))) {
+                return std::nullopt;
+            }
+        }
+        return rest.isEmpty() ? resolved : QDir(resolved).filePath(rest.join(QLatin1Char('/')));
+    }
+
+    static bool hasOtherNames(const QString& path)
+    {
+        struct stat info
+        {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode) &&
+               info.st_nlink > 1;
     }
 
     const ShellPolicy& m_policy;

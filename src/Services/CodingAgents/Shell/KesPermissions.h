@@ -17,8 +17,9 @@
 //   as shell variables only lower-case ones (or those), and for the front agent sets nothing;
 // - its arguments pass ShellArgumentRules (no option that makes the program run others, read
 //   files into the desktop or the shell evaluate code);
-// - output goes only to /dev/null or into the scratch folder (after following links), also what
-//   the program writes by its arguments (ShellFileWrites).
+// - output goes only to /dev/null or into the scratch folder (after following links; a link to
+//   nothing, a ".." below the folders that exist or a file with another hard link is refused),
+//   also what the program writes by its arguments (ShellFileWrites).
 // Pure apart from looking at the file system for the paths named; any thread.
 struct ShellPolicy
 {

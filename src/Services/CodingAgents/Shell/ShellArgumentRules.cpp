@@ -57,8 +57,33 @@ void test(const QString& program, const QList<Word>& arguments, const Refuse& re
     }
 }
 
+// An option with which xdotool's type types out a file, in every spelling its getopt_long_only
+// takes: "--file", "-file" and any prefix ("--fi", "-f"), joined to its value or not, and -f among
+// clustered short options, up to the first that takes a value.
+bool readsTypedFile(const QString& word)
+{
+    if (!word.startsWith(QLatin1Char('-'))) {
+        return false;
+    }
+    const QString name =
+        word.mid(word.startsWith(QLatin1String("--")) ? 2 : 1).section(QLatin1Char('='), 0, 0);
+    if (!name.isEmpty() && QStringLiteral("file").startsWith(name)) {
+        return true;
+    }
+    if (word.startsWith(QLatin1String("--"))) {
+        return false;
+    }
+    static const QString withValue = QStringLiteral("wdtaf");
+    for (const QChar option : QStringView(word).mid(1)) {
+        if (withValue.contains(option)) {
+            return option == QLatin1Char('f');
+        }
+    }
+    return false;
+}
+
 // xdotool runs a script file (or standard input for "-") named first instead of a command, takes
-// its commands in any case, and "exec" runs a program; "type --file" types out a file.
+// its commands in any case, and "exec" runs a program; after "type", its --file types out a file.
 void xdotool(const QList<Word>& arguments, const Refuse& refuse)
 {
     static const QSet<QString> commands = set(
@@ -72,11 +97,14 @@ void xdotool(const QList<Word>& arguments, const Refuse& refuse)
     if (arguments.isEmpty() || !commands.contains(arguments.first().text)) {
         refuse(arguments.isEmpty() ? QStringLiteral("-") : arguments.first().text);
     }
+    bool typing = false;
     for (const Word& argument : arguments) {
-        if (argument.text.compare(QLatin1String("exec"), Qt::CaseInsensitive) == 0 ||
-            argument.text == QLatin1String("--file")) {
-            refuse(argument.text);
+        const QString& text = argument.text;
+        if (text.compare(QLatin1String("exec"), Qt::CaseInsensitive) == 0 ||
+            (typing && readsTypedFile(text))) {
+            refuse(text);
         }
+        typing = typing || text.compare(QLatin1String("type"), Qt::CaseInsensitive) == 0;
     }
 }
 

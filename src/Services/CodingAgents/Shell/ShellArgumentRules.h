@@ -12,7 +12,8 @@
 // - sort without --compress-program however abbreviated, and any program of ShellFileWrites
 //   without a long option it does not know;
 // - printf without -v; test, [ and [[ without -v and -R, [[ without its arithmetic comparisons;
-// - xdotool only with one of its commands first (never a script file or "-") and no "exec";
+// - xdotool only with one of its commands first (never a script file or "-"), no "exec" and no
+//   option of "type" that types out a file, however spelt;
 // - code and cursor only opening files and folders (a few window options, no subcommand);
 // - xdg-open only web and mail addresses and local files that are no desktop entry or program;
 // - xclip only with its options, reading standard input rather than files.

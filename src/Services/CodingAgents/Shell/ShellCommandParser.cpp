@@ -1,6 +1,7 @@
 #include "Services/CodingAgents/Shell/ShellCommandParser.h"
 
-#include "Core/Base/GraphemeCount.h"
+#include "Services/CodingAgents/Shell/ShellCommandWords.h"
+#include "Services/CodingAgents/Shell/ShellLineText.h"
 #include "Services/CodingAgents/Shell/ShellSubstitutionEnds.h"
 
 #include <QSet>
@@ -8,16 +9,6 @@
 namespace ShellCommandParser {
 
 namespace {
-
-bool isNumberText(const QString& text)
-{
-    for (const char32_t code : text.toUcs4()) {
-        if (!QChar::isNumber(code)) {
-            return false;
-        }
-    }
-    return true;
-}
 
 bool expandsInWord(const QString& c, bool wordEmpty)
 {
@@ -59,12 +50,12 @@ public:
         qsizetype i = m_begin;
         while (i < m_end) {
             const std::optional<qsizetype> next = step(i);
-            if (!next) {
+            if (!next || m_unreadable) {
                 return false;
             }
             i = *next;
         }
-        if (!endCommand() || !m_heredocs.isEmpty() || m_pendingHeredoc) {
+        if (!endCommand() || m_skipNext || m_unreadable || !m_heredocs.isEmpty() || m_pendingHeredoc) {
             return false;
         }
         for (const QList<Word>& command : std::as_const(m_simpleCommands)) {
@@ -101,16 +92,36 @@ private:
         m_hasWord = true;
     }
 
+    // Text written as it is, outside quotes: it extends the word's literal beginning.
+    void appendLiteral(const QString& text)
+    {
+        if (m_word.literal == m_word.text.size()) {
+            m_word.literal += text.size();
+        }
+        append(text);
+    }
+
+    // A redirection or here-document operator: bash wants the word the one before it still waits
+    // for, or a here-document's delimiter, and reports a syntax error; none is read here either.
+    bool awaitingWord() const { return !m_hasWord && (m_skipNext || m_pendingHeredoc.has_value()); }
+
     std::optional<qsizetype> step(qsizetype i)
     {
         const QString& c = at(i);
+        // bash takes a "-" right after ">&" or "<&" as a token of its own (the descriptor closed):
+        // what follows it starts a word.
+        if (c == QLatin1String("-") && m_skipNext && m_duplication && !m_hasWord) {
+            m_skipNext = false;
+            return i + 1;
+        }
         if (c == QLatin1String("\\")) {
             if (is(i + 1, QLatin1String("\n"))) {
                 return i + 2;
             }
-            if (i + 1 < m_end) {
-                append(at(i + 1));
-            }
+            // A backslash that ends the line stands for itself.
+            append(i + 1 < m_end ? at(i + 1) : c);
+            // An escaped character quotes a here-document's delimiter, as quotes do.
+            m_quoted = true;
             return i + 2;
         }
         // The shell takes a here-document's delimiter as written, substitutions included, and
@@ -145,6 +156,9 @@ private:
         }
         if (c == QLatin1String("<") && is(i + 1, QLatin1String("<")) && i + 2 < m_end &&
             at(i + 2) != QLatin1String("<")) {
+            if (awaitingWord() || !takeDescriptor()) {
+                return std::nullopt;
+            }
             endWord();
             qsizetype next = i + 2;
             const bool tabs = is(next, QLatin1String("-"));
@@ -173,7 +187,11 @@ private:
         if (expandsInWord(c, m_word.text.isEmpty())) {
             m_word.dynamic = true;
         }
-        append(c);
+        if (c == QLatin1String("$")) {
+            append(c);
+        } else {
+            appendLiteral(c);
+        }
         return i + 1;
     }
 
@@ -185,6 +203,10 @@ private:
         qsizetype j = open + 1;
         while (j < m_end && at(j) != QLatin1String("'")) {
             const bool escape = at(j) == QLatin1String("\\") && j + 1 < m_end;
+            // dash has no $'…': to it the quote after the backslash closes the text.
+            if (escape && at(j + 1) == QLatin1String("'")) {
+                return std::nullopt;
+            }
             m_word.text += at(j);
             if (escape) {
                 m_word.text += at(j + 1);
@@ -222,10 +244,7 @@ private:
                 break;
             }
             if (c == QLatin1String("\\")) {
-                if (j + 1 < m_end) {
-                    m_word.text += at(j + 1);
-                }
-                j += 2;
+                j = escapedInDoubleQuotes(j);
                 continue;
             }
             if (c == QLatin1String("$") && (m_pendingHeredoc || !plainExpansion(j))) {
@@ -259,64 +278,107 @@ private:
         return j + 1;
     }
 
-    std::optional<qsizetype> redirection(qsizetype i)
+    // A backslash in "…" escapes only "$", "`", a double quote, itself and a line feed (which it
+    // removes, as a continuation); before anything else it stays as written.
+    qsizetype escapedInDoubleQuotes(qsizetype backslash)
     {
-        if (m_hasWord && isNumberText(m_word.text)) {
+        static const QSet<QString> escaped{QStringLiteral("$"), QStringLiteral("`"), QStringLiteral("\""),
+                                           QStringLiteral("\\")};
+        if (backslash + 1 >= m_end) {
+            return backslash + 1;
+        }
+        const QString& next = at(backslash + 1);
+        if (next == QLatin1String("\n")) {
+            return backslash + 2;
+        }
+        if (escaped.contains(next)) {
+            m_word.text += next;
+            return backslash + 2;
+        }
+        m_word.text += QLatin1Char('\\');
+        return backslash + 1;
+    }
+
+    // The word written right against a redirection operator: a descriptor number of one ASCII
+    // digit, unquoted, is no word. Longer runs are refused, since bash takes "12>x" for descriptor
+    // 12 and dash for the word "12", and so is "{name}>", with which bash assigns a variable.
+    bool takeDescriptor()
+    {
+        if (!m_hasWord) {
+            return true;
+        }
+        const QString& text = m_word.text;
+        const bool literal = m_word.literal == text.size();
+        if (literal && isAsciiDigits(text)) {
+            if (text.size() > 1) {
+                return false;
+            }
             m_word = {};
             m_hasWord = false;
             m_quoted = false;
+            return true;
+        }
+        return !(text.startsWith(QLatin1Char('{')) && text.endsWith(QLatin1Char('}')));
+    }
+
+    // bash's operators: "<", "<<<", "<>", "<&", ">", ">>", ">|", ">&" ("<<" and "<(" are read
+    // before). Another operator right after one is a syntax error to bash.
+    std::optional<qsizetype> redirection(qsizetype i)
+    {
+        if (awaitingWord() || !takeDescriptor()) {
+            return std::nullopt;
         }
         endWord();
-        QString op = at(i);
+        const QString& first = at(i);
+        QString op = first;
         qsizetype j = i + 1;
-        while (is(j, QLatin1String(">")) || is(j, QLatin1String("<"))) {
-            op += at(j);
-            ++j;
+        const bool output = first == QLatin1String(">");
+        if (is(j, QLatin1String("&"))) {
+            awaitTarget(op + QLatin1Char('&'), true);
+            return j + 1;
         }
-        if (!is(j, QLatin1String("&"))) {
-            awaitTarget(op);
-            return j;
+        if ((output && (is(j, QLatin1String(">")) || is(j, QLatin1String("|")))) ||
+            (!output && is(j, QLatin1String(">")))) {
+            op += at(j++);
+        } else if (!output && is(j, QLatin1String("<")) && is(j + 1, QLatin1String("<"))) {
+            op += QStringLiteral("<<");
+            j += 2;
         }
-        ++j;
-        const qsizetype runStart = j;
-        while (j < m_end && (isNumberText(at(j)) || at(j) == QLatin1String("-"))) {
-            ++j;
+        if (is(j, QLatin1String("<")) || is(j, QLatin1String(">")) || is(j, QLatin1String("&"))) {
+            return std::nullopt;
         }
-        // ">&name" sends the output to the file "name": its target is a word like any other.
-        if (j == runStart && j < m_end && !endsWord(at(j))) {
-            awaitTarget(op + QLatin1Char('&'));
-        }
+        awaitTarget(op, false);
         return j;
     }
 
-    static bool endsWord(const QString& c)
-    {
-        static const QSet<QString> enders{QStringLiteral(" "), QStringLiteral("\t"), QStringLiteral("\n"),
-                                          QStringLiteral(";"), QStringLiteral("|"),  QStringLiteral("&"),
-                                          QStringLiteral("("), QStringLiteral(")"),  QStringLiteral("<"),
-                                          QStringLiteral(">")};
-        return enders.contains(c);
-    }
-
-    void awaitTarget(const QString& op)
+    void awaitTarget(const QString& op, bool duplication)
     {
         m_skipNext = true;
         m_redirectionOp = op;
+        m_duplication = duplication;
     }
 
     std::optional<qsizetype> separator(qsizetype i)
     {
         const QString& c = at(i);
+        if (awaitingWord()) {
+            return std::nullopt;
+        }
         if (c == QLatin1String("&") && is(i + 1, QLatin1String(">"))) {
             endWord();
             qsizetype j = i + 1;
-            QString op = QStringLiteral("&");
-            while (is(j, QLatin1String(">"))) {
+            QString op = QStringLiteral("&>");
+            if (is(j + 1, QLatin1String(">"))) {
                 op += QLatin1Char('>');
                 ++j;
             }
-            awaitTarget(op);
-            return j;
+            if (is(j + 1, QLatin1String("<")) || is(j + 1, QLatin1String(">")) ||
+                is(j + 1, QLatin1String("&"))) {
+                return std::nullopt;
+            }
+            awaitTarget(op, false);
+            m_endsCommand = true;
+            return j + 1;
         }
         // "((" opens an arithmetic command, where "<<" is a shift and no here-document.
         if (c == QLatin1String("(") && is(i + 1, QLatin1String("("))) {
@@ -338,8 +400,14 @@ private:
                 m_heredocs.append({m_word.text, *m_pendingHeredoc, m_quoted});
                 m_pendingHeredoc.reset();
             } else if (m_skipNext) {
-                m_out.redirections.append({m_redirectionOp, m_word});
+                if (!m_duplication || !duplicatesDescriptor(m_word)) {
+                    m_out.redirections.append({m_redirectionOp, m_word});
+                }
                 m_skipNext = false;
+            } else if (m_endsCommand) {
+                // dash reads "&>" as "&" and ">": the words after its target are a command of
+                // their own to dash, and arguments to bash.
+                m_unreadable = true;
             } else {
                 m_words.append(m_word);
             }
@@ -354,12 +422,13 @@ private:
     bool endCommand()
     {
         endWord();
-        const bool readable = !m_commandHasHeredoc || isPlainCommand(m_words);
+        const bool readable = (!m_commandHasHeredoc || isPlainCommand(m_words)) && prefixIsLiteral(m_words);
         if (!m_words.isEmpty()) {
             m_simpleCommands.append(m_words);
         }
         m_words.clear();
         m_commandHasHeredoc = false;
+        m_endsCommand = false;
         return readable;
     }
 
@@ -402,28 +471,6 @@ private:
             name += at(j);
         }
         return false;
-    }
-
-    static bool isParameterName(const QString& name)
-    {
-        static const QSet<QString> special{QStringLiteral("@"), QStringLiteral("*"), QStringLiteral("#"),
-                                           QStringLiteral("?"), QStringLiteral("$"), QStringLiteral("!"),
-                                           QStringLiteral("-")};
-        if (special.contains(name)) {
-            return true;
-        }
-        if (name.isEmpty()) {
-            return false;
-        }
-        bool digits = true;
-        for (const QChar ch : name) {
-            const bool ascii = ch.unicode() < 128;
-            if (!ascii || !(ch.isLetterOrNumber() || ch == QLatin1Char('_'))) {
-                return false;
-            }
-            digits = digits && ch.isDigit();
-        }
-        return digits || !name.front().isDigit();
     }
 
     // Reads the text between begin and end one level deeper, into the same reading.
@@ -478,7 +525,8 @@ private:
                 }
                 if (!heredoc.quoted && (line.contains(QLatin1Char('$')) || line.contains(QLatin1Char('`')))) {
                     line.remove(QLatin1Char('"'));
-                    const Text body(graphemes(QStringLiteral("echo \"") + line + QLatin1Char('"')));
+                    const Text body(
+                        *ShellLineText::characters(QStringLiteral("echo \"") + line + QLatin1Char('"')));
                     if (!absorb(body, 0, body.chars.size())) {
                         return std::nullopt;
                     }
@@ -502,6 +550,12 @@ private:
     bool m_quoted = false;
     bool m_skipNext = false;
     QString m_redirectionOp;
+    // The awaited target follows ">&" or "<&": a descriptor there is no file.
+    bool m_duplication = false;
+    // The command's last redirection was "&>": no word may follow in it.
+    bool m_endsCommand = false;
+    // Something was read that bash and this reader (or dash) read differently.
+    bool m_unreadable = false;
     std::optional<bool> m_pendingHeredoc;
     bool m_commandHasHeredoc = false;
     QList<Heredoc> m_heredocs;
@@ -514,13 +568,33 @@ bool readAt(const Text& text, qsizetype begin, qsizetype end, int depth, Reading
     return depth <= kMaxDepth && LineReader(text, begin, end, depth, out).run();
 }
 
-} // namespace
-
-std::optional<Reading> read(const QString& line)
+std::optional<Reading> readCharacters(const QString& line)
 {
-    const Text text(graphemes(line));
+    const std::optional<QStringList> chars = ShellLineText::characters(line);
+    if (!chars) {
+        return std::nullopt;
+    }
+    const Text text(*chars);
     Reading reading;
     if (!readAt(text, 0, text.chars.size(), 0, reading)) {
+        return std::nullopt;
+    }
+    return reading;
+}
+
+} // namespace
+
+// bash removes a backslash-newline before it reads the words, but not inside single quotes, $'…',
+// comments and the bodies of quoted here-documents. The line is read with all of them removed and
+// as written (where the reader removes them as bash does outside those): both must read the same.
+std::optional<Reading> read(const QString& line)
+{
+    const std::optional<Reading> reading = readCharacters(line);
+    if (!reading || !line.contains(QLatin1String("\\\n"))) {
+        return reading;
+    }
+    const std::optional<Reading> joined = readCharacters(ShellLineText::withoutContinuations(line));
+    if (joined != reading) {
         return std::nullopt;
     }
     return reading;

@@ -14,8 +14,11 @@
 // completely (an unclosed quote or substitution, a here-document without its delimiter, nesting
 // deeper than kMaxDepth) gives none, and so does one where the shell's reading could differ from
 // this one or evaluate text as code: arithmetic ("((", "$((", "$["), a "${…}" other than a bare
-// name, a here-document on anything but a plain command. The unit of reading is the user-perceived character:
-// a carriage return followed by a line feed is one character and no line break. Pure; any thread.
+// name, a here-document on anything but a plain command. It reads the line as bash does: one code
+// point at a time (ShellLineText), after removing the backslash-newlines; a line where that removal
+// would change what it reads, or bash and dash would read it differently, or bash reports a syntax
+// error where this reader could go on (an operator where a redirection's target should be), gives
+// none. Pure; any thread.
 namespace ShellCommandParser {
 
 // Substitutions (and here-document lines read for them) nest at most this deep.
@@ -27,6 +30,11 @@ struct Word
     // The word changes when the shell expands it: it holds a "$", a substitution, a glob or brace
     // character or a leading "~" outside single quotes.
     bool dynamic = false;
+    // How many characters at the start of the text were written as they are: unquoted, unescaped
+    // and unexpanded. Only such a word is a keyword, and only such a name assigns.
+    qsizetype literal = 0;
+
+    bool operator==(const Word&) const = default;
 };
 
 struct Redirection
@@ -35,6 +43,7 @@ struct Redirection
     Word target;
 
     bool writes() const { return op.contains(QLatin1Char('>')); }
+    bool operator==(const Redirection&) const = default;
 };
 
 struct Reading
@@ -46,20 +55,25 @@ struct Reading
     QList<QList<Word>> commands;
     // Every redirection that names a target, at every depth.
     QList<Redirection> redirections;
+
+    bool operator==(const Reading&) const = default;
 };
 
 std::optional<Reading> read(const QString& line);
 std::optional<QStringList> commandNames(const QString& line);
 
 // The index of the word that names the program of a simple command, passing over keywords and
-// assignments; none for a for, select or case header, for assignments only, or a quoted ")".
+// assignments (after an assignment no word is a keyword to bash); none for a for, select or case
+// header, for assignments only, or a quoted ")".
 std::optional<qsizetype> programWordIndex(const QStringList& words);
+// A word bash reserves at the start of a command ("if", "do", "{", "for", "case", ...).
+bool isKeyword(const QString& word);
 // The variable a for or select header assigns ("x" in "for x in a b"); none for other commands.
 std::optional<QString> loopVariable(const QStringList& words);
 // That word's last path component ("/bin/ls" and "./ls" both give "ls").
 std::optional<QString> commandName(const QStringList& words);
 
-// "NAME=value": a name of "_", letters and number characters not starting with a number character.
+// "NAME=value": a name of "_", ASCII letters and digits not starting with a digit.
 bool isAssignment(const QString& word);
 // The name of an assignment word (the text before the first "=").
 QString assignedName(const QString& word);

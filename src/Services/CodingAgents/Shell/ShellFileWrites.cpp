@@ -20,6 +20,7 @@ struct Options
     QString writtenShort;
     QStringList writtenLong;
     QStringList refusedLong;
+    QString refusedShort;
 };
 
 QStringList names(const char* list)
@@ -38,8 +39,15 @@ const QHash<QString, Options>& programs()
         names("backup? context debug exchange force help interactive no-clobber no-copy no-target-directory "
               "strip-trailing-slashes suffix= target-directory= update? verbose version");
     static const QHash<QString, Options> known{
+        // cp makes links with -s and -l and copies links as links with -P, -d and -a: a later
+        // write could follow one out of the scratch folder, so it may do neither.
         {QStringLiteral("cp"),
-         {QStringLiteral("St"), copy, QStringLiteral("t"), {QStringLiteral("target-directory")}, {}}},
+         {QStringLiteral("St"),
+          copy,
+          QStringLiteral("t"),
+          {QStringLiteral("target-directory")},
+          names("archive link no-dereference symbolic-link"),
+          QStringLiteral("sldPa")}},
         {QStringLiteral("mv"),
          {QStringLiteral("St"), move, QStringLiteral("t"), {QStringLiteral("target-directory")}, {}}},
         {QStringLiteral("touch"),
@@ -89,6 +97,11 @@ struct Parsed
     QList<Word> operands;
     QList<Word> writtenValues;
     QStringList refused;
+    // The options given: short ones by their letter, long ones by their full name, and the values
+    // of --preserve.
+    QString shortSeen;
+    QStringList longSeen;
+    QStringList preserved;
 };
 
 void parseLong(const Options& options, const QList<Word>& arguments, qsizetype& i, Parsed& parsed)
@@ -110,6 +123,10 @@ void parseLong(const Options& options, const QList<Word>& arguments, qsizetype& 
     } else if (declared.endsWith(QLatin1Char('=')) && i + 1 < arguments.size()) {
         value = arguments.at(++i);
     }
+    parsed.longSeen.append(*name);
+    if (value && *name == QLatin1String("preserve")) {
+        parsed.preserved.append(value->text);
+    }
     if (value && options.writtenLong.contains(*name)) {
         parsed.writtenValues.append(*value);
     }
@@ -121,6 +138,10 @@ void parseShort(const Options& options, const QList<Word>& arguments, qsizetype&
     const QString& text = word.text;
     for (qsizetype j = 1; j < text.size(); ++j) {
         const QChar option = text.at(j);
+        parsed.shortSeen += option;
+        if (options.refusedShort.contains(option)) {
+            parsed.refused.append(QLatin1Char('-') + option);
+        }
         if (!options.shortWithValue.contains(option)) {
             continue;
         }
@@ -157,6 +178,25 @@ Parsed parse(const Options& options, const QList<Word>& arguments)
         }
     }
     return parsed;
+}
+
+// A recursive cp copies the links it meets as links unless told to follow them (-L), and
+// --preserve=links (or all) makes the copies links of one another.
+void refuseCopiedLinks(const Parsed& parsed, QStringList& refused)
+{
+    const bool recursive = parsed.shortSeen.contains(QLatin1Char('r')) ||
+                           parsed.shortSeen.contains(QLatin1Char('R')) ||
+                           parsed.longSeen.contains(QLatin1String("recursive"));
+    const bool follows =
+        parsed.shortSeen.contains(QLatin1Char('L')) || parsed.longSeen.contains(QLatin1String("dereference"));
+    if (recursive && !follows) {
+        refused.append(QStringLiteral("-r"));
+    }
+    for (const QString& value : parsed.preserved) {
+        if (value.contains(QLatin1String("links")) || value.contains(QLatin1String("all"))) {
+            refused.append(QStringLiteral("--preserve=") + value);
+        }
+    }
 }
 
 } // namespace
@@ -206,7 +246,15 @@ QList<Word> written(const QString& program, const QList<Word>& arguments)
 QStringList refusedOptions(const QString& program, const QList<Word>& arguments)
 {
     const auto known = programs().constFind(program);
-    return known == programs().constEnd() ? QStringList() : parse(*known, arguments).refused;
+    if (known == programs().constEnd()) {
+        return {};
+    }
+    const Parsed parsed = parse(*known, arguments);
+    QStringList refused = parsed.refused;
+    if (program == QLatin1String("cp")) {
+        refuseCopiedLinks(parsed, refused);
+    }
+    return refused;
 }
 
 } // namespace ShellFileWrites

@@ -12,7 +12,8 @@
 // next word. From them: the files such a command writes rather than through a redirection (cp's
 // destination or -t folder, every file mv moves or replaces, the files touch and mkdir create,
 // sort's -o file, uniq's output file, xsel's log), and the options refused outright (one that runs
-// another program, or a long option the table does not know or that names several).
+// another program, one with which cp makes links or copies them as links, however spelt, or a long
+// option the table does not know or that names several).
 namespace ShellFileWrites {
 
 // The words of `arguments` (after the program word) that name a file `program` writes; empty for

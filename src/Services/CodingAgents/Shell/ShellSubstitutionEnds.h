@@ -7,7 +7,7 @@
 // Where the substitutions of one text end, as the reader of shell lines finds their ends: all
 // worked out in one pass from the end of the text, so that readers nested in substitutions never
 // scan a substitution's text again to find where it closes. Positions count the characters of the
-// text (its grapheme clusters). Pure; any thread.
+// text (its code points). Pure; any thread.
 class ShellSubstitutionEnds
 {
 public:

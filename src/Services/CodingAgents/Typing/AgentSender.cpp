@@ -6,11 +6,13 @@
 #include "Platform/DesktopInput.h"
 #include "Platform/HeldModifierWait.h"
 #include "Platform/PasteKeystrokePoster.h"
+#include "Platform/ProcessTable.h"
 #include "Services/ContextEngine/ContextRecords.h"
 #include "Services/ContextEngine/ProcessScanner.h"
 #include "Services/Paste/ClipboardTurns.h"
 
 #include <QPointer>
+
 #include <algorithm>
 
 KESTRO_LOGGING_CATEGORY(lcAgentSend, "AgentSend")
@@ -26,7 +28,9 @@ constexpr std::chrono::milliseconds kFrontPoll{40};
 } // namespace
 
 AgentSender::AgentSender(const Platform& platform, Timing timing, QObject* parent)
-    : QObject(parent), m_platform(platform), m_timing(timing)
+    : QObject(parent), m_platform(platform), m_timing(timing),
+      m_places(
+          AgentPlaces::Platform{platform.processes, platform.desktop, platform.multiplexer, platform.konsole})
 {}
 
 QHash<qint32, QString> AgentSender::applications()
@@ -34,7 +38,9 @@ QHash<qint32, QString> AgentSender::applications()
     QHash<qint32, QString> applications;
     for (const DesktopInput::Window& window : m_platform.desktop.windows()) {
         const auto pid = qint32(window.processId);
-        if (pid <= 0 || window.processId == m_platform.ownProcess || applications.contains(pid)) {
+        // A panel, a dock or the desktop is no application an agent runs in.
+        if (pid <= 0 || window.processId == m_platform.ownProcess || window.desktopPart ||
+            applications.contains(pid)) {
             continue;
         }
         applications.insert(pid, window.appName);
@@ -64,84 +70,96 @@ QHash<QString, qint32> AgentSender::liveAgents(const QHash<qint32, QString>& app
         });
 }
 
-std::optional<AgentSender::HostApp> AgentSender::hostApp(const std::optional<QString>& cwd)
+// The agents below the applications and, where tmux can be asked, below its servers, which are
+// added to the hosts under the name "tmux".
+QHash<QString, ProcessScanner::HostedAgent> AgentSender::hostedAgents(QHash<qint32, QString>& hosts)
 {
-    const QHash<QString, qint32> agents = liveAgents();
-    std::optional<qint32> host;
-    QString folder;
-    if (cwd) {
-        const auto found = agents.constFind(*cwd);
-        if (found != agents.cend()) {
-            host = *found;
-            folder = *cwd;
-        }
-    } else if (!agents.isEmpty()) {
-        host = agents.cbegin().value();
-        folder = agents.cbegin().key();
-    }
-    if (!host) {
-        return std::nullopt;
-    }
-    const QHash<qint32, QString> apps = applications();
-    if (!apps.contains(*host)) {
-        return std::nullopt;
-    }
-    return HostApp{*host, apps.value(*host), ContextText::lastPathComponent(folder)};
-}
-
-QList<DesktopInput::Window> AgentSender::windowsOf(qint32 processId)
-{
-    QList<DesktopInput::Window> windows = m_platform.desktop.windows();
-    windows.removeIf(
-        [processId](const DesktopInput::Window& window) { return window.processId != processId; });
-    return windows;
-}
-
-std::optional<unsigned long> AgentSender::agentWindow(const HostApp& app)
-{
-    if (app.window != 0) {
-        return app.window;
-    }
-    const QList<DesktopInput::Window> windows = windowsOf(app.processId);
-    // A desktop that lists none of its windows (a native Wayland window) leaves the process alone to
-    // tell.
-    if (windows.isEmpty()) {
-        return 0;
-    }
-    if (!app.project.isEmpty()) {
-        for (const DesktopInput::Window& window : windows) {
-            if (window.title.contains(app.project, Qt::CaseSensitive)) {
-                return window.id;
+    if (m_platform.multiplexer) {
+        for (const ProcessRow& row : m_platform.processes.rows()) {
+            if (row.name == QStringLiteral("tmux: server")) {
+                hosts.insert(row.pid, QStringLiteral("tmux"));
             }
         }
     }
-    if (windows.size() == 1) {
-        return windows.constFirst().id;
-    }
-    // Without a project the target is the application's window in front (the desktop paste's).
-    const unsigned long active = m_platform.desktop.activeWindow();
-    const bool activeIsItsOwn =
-        std::any_of(windows.cbegin(), windows.cend(),
-                    [active](const DesktopInput::Window& window) { return window.id == active; });
-    if (app.project.isEmpty() && active != 0 && activeIsItsOwn) {
-        return active;
-    }
-    return std::nullopt;
+    const QList<qint32> pids = hosts.keys();
+    return ProcessScanner(m_platform.processes)
+        .hostedAgents(QSet<qint32>(pids.cbegin(), pids.cend()),
+                      [&hosts](qint32 pid) -> std::optional<QString> {
+                          const QString name = hosts.value(pid);
+                          return name.isEmpty() ? std::nullopt : std::optional(name);
+                      });
 }
 
-void AgentSender::focus(const std::optional<QString>& cwd)
+std::optional<AgentSender::HostApp> AgentSender::hostApp(const std::optional<QString>& cwd)
 {
+    QHash<qint32, QString> hosts = applications();
+    const QHash<QString, ProcessScanner::HostedAgent> agents = hostedAgents(hosts);
+    std::optional<ProcessScanner::HostedAgent> agent;
+    if (cwd) {
+        if (const auto found = agents.constFind(*cwd); found != agents.cend()) {
+            agent = *found;
+        }
+    } else if (!agents.isEmpty()) {
+        agent = agents.cbegin().value();
+    }
+    if (!agent) {
+        return std::nullopt;
+    }
+    return HostApp{agent->host, hosts.value(agent->host), 0, agent->agent};
+}
+
+QCoro::Task<std::optional<AgentPlaces::Place>> AgentSender::place(HostApp app)
+{
+    if (app.window != 0) {
+        co_return AgentPlaces::Place{app.window, std::nullopt, std::nullopt};
+    }
+    if (app.agentProcess == 0) {
+        co_return frontWindowOf(app);
+    }
+    co_return co_await m_places.locate(app.agentProcess, app.processId);
+}
+
+QCoro::Task<> AgentSender::focus(std::optional<QString> cwd)
+{
+    QPointer self(this);
     const std::optional<HostApp> host = hostApp(cwd);
     if (!host) {
-        return;
+        co_return;
     }
-    if (const std::optional<unsigned long> window = agentWindow(*host); window && *window != 0) {
-        m_platform.desktop.activate(*window);
-        return;
+    const std::optional<AgentPlaces::Place> found = co_await place(*host);
+    if (!self) {
+        co_return;
     }
-    if (const QList<DesktopInput::Window> windows = windowsOf(host->processId); !windows.isEmpty()) {
+    if (found && found->window != 0) {
+        co_await m_places.select(*found);
+        if (self) {
+            m_platform.desktop.activate(found->window);
+        }
+        co_return;
+    }
+    if (found) {
+        co_return;
+    }
+    if (const QList<DesktopInput::Window> windows = m_places.windowsOf(host->processId); !windows.isEmpty()) {
         m_platform.desktop.activate(windows.constFirst().id);
     }
+}
+
+// An application meant without an agent (the desktop paste's): its window in front; on a desktop
+// that lists none of its windows (a native Wayland window) its process in front is all that can be
+// told.
+std::optional<AgentPlaces::Place> AgentSender::frontWindowOf(const HostApp& app)
+{
+    const QList<DesktopInput::Window> windows = m_places.windowsOf(app.processId);
+    if (windows.isEmpty()) {
+        return AgentPlaces::Place{};
+    }
+    const unsigned long active = m_platform.desktop.activeWindow();
+    const bool itsOwn =
+        std::any_of(windows.cbegin(), windows.cend(),
+                    [active](const DesktopInput::Window& window) { return window.id == active; });
+    return active != 0 && itsOwn ? std::optional(AgentPlaces::Place{active, std::nullopt, std::nullopt})
+                                 : std::nullopt;
 }
 
 bool AgentSender::isActive(const HostApp& app, unsigned long window)
@@ -149,12 +167,16 @@ bool AgentSender::isActive(const HostApp& app, unsigned long window)
     if (m_platform.desktop.activeProcess() != app.processId) {
         return false;
     }
-    if (window == 0) {
-        return true;
+    return window == 0 || m_platform.desktop.activeWindow() == window;
+}
+
+// The place's window holds the focus, and its tab is the current one.
+QCoro::Task<bool> AgentSender::placeInFront(HostApp app, AgentPlaces::Place place)
+{
+    if (!isActive(app, place.window)) {
+        co_return false;
     }
-    // A desktop that does not name its active window leaves only a host of one window certain.
-    const unsigned long active = m_platform.desktop.activeWindow();
-    return active != 0 ? active == window : windowsOf(app.processId).size() == 1;
+    co_return co_await m_places.isReady(place);
 }
 
 QCoro::Task<AgentSender::Delivery> AgentSender::send(QString text, std::optional<HostApp> to,
@@ -173,27 +195,52 @@ QCoro::Task<AgentSender::Delivery> AgentSender::sendHoldingTurn(QString text, st
 {
     const auto isStopped = [&stopped] { return stopped && stopped(); };
     QPointer self(this);
-    const std::optional<unsigned long> window = to ? agentWindow(*to) : std::nullopt;
-    if (to && !window) {
-        qCWarning(lcAgentSend, "у %s несколько окон, и ни одно не окно агента: не вставляю",
-                  qUtf8Printable(to->name));
-        co_return Delivery::NoWindow;
+    std::optional<AgentPlaces::Place> target;
+    if (to) {
+        target = co_await place(*to);
+        if (!self) {
+            co_return Delivery::NotInFront;
+        }
+        if (!target) {
+            qCWarning(lcAgentSend, "не знаю, в каком окне и вкладке %s агент: не вставляю",
+                      qUtf8Printable(to->name));
+            co_return Delivery::NoWindow;
+        }
+        if (target->pane) {
+            co_return co_await sendToPane(std::move(text), *target->pane, pressReturn, std::move(stopped));
+        }
     }
     // Keys go to whatever window has the focus: never paste, nor press Return, into another one.
-    const auto inFront = [&] { return !to || (self && isActive(*to, *window)); };
+    const auto inFront = [self, to, target]() -> QCoro::Task<bool> {
+        if (!to) {
+            co_return true;
+        }
+        co_return self&& co_await self->placeInFront(*to, *target);
+    };
     const QString saved = m_platform.clipboard.text();
-    if (!inFront()) {
-        if (*window != 0) {
-            m_platform.desktop.activate(*window);
+    if (to && !co_await inFront()) {
+        if (!self || !co_await m_places.select(*target) || !self) {
+            qCWarning(lcAgentSend, "вкладка агента не стала текущей: не вставляю");
+            co_return Delivery::NotInFront;
+        }
+        if (target->window != 0) {
+            m_platform.desktop.activate(target->window);
         }
         co_await pauseFor(m_timing.activation);
         // A window manager that is slow to switch gets about a second more.
-        for (int poll = 0; self && poll < kFrontPolls && !inFront(); ++poll) {
+        for (int poll = 0; self && poll < kFrontPolls && !co_await inFront(); ++poll) {
             co_await pauseFor(kFrontPoll);
         }
         if (!self) {
             co_return Delivery::NotInFront;
         }
+    }
+    // A terminal may act on its paste key only once it has seen the clipboard's new text (GNOME
+    // Terminal asks the new owner what it holds before it pastes at all).
+    m_platform.clipboard.setTransientText(text);
+    co_await pauseFor(m_timing.clipboard);
+    if (!self) {
+        co_return Delivery::NotInFront;
     }
     // Modifier keys the user still holds would change the chord where the keys cannot let go of them.
     co_await HeldModifierWait::untilUp(
@@ -203,13 +250,16 @@ QCoro::Task<AgentSender::Delivery> AgentSender::sendHoldingTurn(QString text, st
     }
     if (isStopped()) {
         qCInfo(lcAgentSend, "отправка остановлена: не вставляю");
+        putBack(saved);
         co_return Delivery::Stopped;
     }
-    if (!inFront()) {
+    if (!co_await inFront()) {
         qCWarning(lcAgentSend, "окно агента не вышло вперёд: не вставляю");
+        if (self) {
+            putBack(saved);
+        }
         co_return Delivery::NotInFront;
     }
-    m_platform.clipboard.setTransientText(text);
     m_platform.paste.postPaste();
     co_await pauseFor(m_timing.paste);
     if (!self) {
@@ -225,26 +275,71 @@ QCoro::Task<AgentSender::Delivery> AgentSender::sendHoldingTurn(QString text, st
         if (isStopped()) {
             qCInfo(lcAgentSend, "отправка остановлена: Enter не нажат");
             delivery = Delivery::Stopped;
-        } else if (inFront()) {
+        } else if (co_await inFront()) {
             m_platform.desktop.pressKeys({}, kReturnKeysym);
         } else {
             qCWarning(lcAgentSend, "окно агента ушло с переднего плана: Enter не нажат");
             delivery = Delivery::PastedWithoutReturn;
         }
     }
-    const QString target = to && !to->name.isEmpty() ? to->name : QStringLiteral("активное приложение");
+    if (!self) {
+        co_return delivery;
+    }
+    const QString name = to && !to->name.isEmpty() ? to->name : QStringLiteral("активное приложение");
     qCInfo(lcAgentSend, "отправил агенту %lld симв. в %s", static_cast<long long>(text.size()),
-           qUtf8Printable(target));
+           qUtf8Printable(name));
     co_await pauseFor(m_timing.restore);
     if (!self) {
         co_return delivery;
     }
-    // The user's text comes back; a clipboard that held none is left empty, never with the sent
-    // text on it.
+    putBack(saved);
+    co_return delivery;
+}
+
+// The user's text comes back; a clipboard that held none is left empty, never with the sent text
+// on it.
+void AgentSender::putBack(const QString& saved)
+{
     if (saved.isEmpty()) {
         m_platform.clipboard.clear();
     } else {
         m_platform.clipboard.setText(saved);
     }
-    co_return delivery;
+}
+
+// Into a tmux pane through tmux itself: no window, focus or clipboard takes part. The pane must
+// still be there before the paste and before the Return.
+QCoro::Task<AgentSender::Delivery> AgentSender::sendToPane(QString text, TerminalMultiplexer::Pane pane,
+                                                           bool pressReturn, StopTest stopped)
+{
+    const auto isStopped = [&stopped] { return stopped && stopped(); };
+    QPointer self(this);
+    TerminalMultiplexer& tmux = *m_platform.multiplexer;
+    if (isStopped()) {
+        qCInfo(lcAgentSend, "отправка остановлена: не вставляю");
+        co_return Delivery::Stopped;
+    }
+    if (!(co_await tmux.paneProcess(pane)).has_value() || !self || !co_await tmux.paste(pane, text)) {
+        qCWarning(lcAgentSend, "панели tmux %s нет: не вставляю", qUtf8Printable(pane.pane));
+        co_return Delivery::NotInFront;
+    }
+    if (!self || !pressReturn) {
+        co_return Delivery::Done;
+    }
+    // The pane's program takes the paste before the Return.
+    co_await pauseFor(m_timing.paste);
+    if (!self) {
+        co_return Delivery::PastedWithoutReturn;
+    }
+    if (isStopped()) {
+        qCInfo(lcAgentSend, "отправка остановлена: Enter не нажат");
+        co_return Delivery::Stopped;
+    }
+    if (!(co_await tmux.paneProcess(pane)).has_value() || !self || !co_await tmux.pressReturn(pane)) {
+        qCWarning(lcAgentSend, "панель tmux %s закрылась: Enter не нажат", qUtf8Printable(pane.pane));
+        co_return Delivery::PastedWithoutReturn;
+    }
+    qCInfo(lcAgentSend, "отправил агенту %lld симв. в панель tmux %s", static_cast<long long>(text.size()),
+           qUtf8Printable(pane.pane));
+    co_return Delivery::Done;
 }

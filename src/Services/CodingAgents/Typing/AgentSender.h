@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Platform/DesktopInput.h"
+#include "Services/CodingAgents/Typing/AgentPlaces.h"
+#include "Services/ContextEngine/ProcessScanner.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -18,12 +20,15 @@ class ClipboardTurns;
 class PasteKeystrokePoster;
 class ProcessTable;
 
-// Finds the applications coding agents run in (a terminal emulator, an editor with a terminal),
-// brings an agent's window to the front and types text into it: the text goes on the clipboard
-// (marked transient for clipboard managers), the desktop's paste chord is posted (Ctrl+Shift+V in
-// a terminal), Return follows, and the user's clipboard text is put back. Every send holds a turn
-// of the application's synthetic pastes from before it moves the focus until the clipboard is
-// back, so no other paste (a dictation's) comes between. Main thread.
+// Finds the applications coding agents run in (a terminal emulator, an editor with a terminal)
+// and types text into an agent's terminal. Where the agent's place is a tmux pane, the text and
+// the Return go to that pane through tmux, whatever has the focus. Elsewhere its window is brought
+// to the front and the text goes on the clipboard (marked transient for clipboard managers), the
+// desktop's paste chord is posted (Ctrl+Shift+V in a terminal), Return follows, and the user's
+// clipboard text is put back. The place comes from the terminal (AgentPlaces), never from a
+// window's title: where it cannot be known, nothing is typed. Every send holds a turn of the
+// application's synthetic pastes from before it moves the focus until the clipboard is back, so
+// no other paste (a dictation's) comes between. Main thread.
 class AgentSender : public QObject
 {
     Q_OBJECT
@@ -38,15 +43,20 @@ public:
         ClipboardTurns& turns;
         // This application's process: it hosts no agent that a send may type into.
         qint64 ownProcess = 0;
+        // tmux's servers and Konsole's tabs, where the desktop has them.
+        TerminalMultiplexer* multiplexer = nullptr;
+        KonsoleSessions* konsole = nullptr;
     };
 
-    // The pauses of a send: after bringing the target forward, between the paste and Return, and
-    // before the user's clipboard is put back (the target reads the clipboard in that time).
+    // The pauses of a send: after bringing the target forward, between the paste and Return,
+    // before the user's clipboard is put back (the target reads the clipboard in that time), and
+    // between the text going on the clipboard and the paste chord.
     struct Timing
     {
         std::chrono::milliseconds activation{350};
         std::chrono::milliseconds paste{300};
         std::chrono::milliseconds restore{1000};
+        std::chrono::milliseconds clipboard{100};
     };
 
     // An application that hosts a coding agent.
@@ -55,17 +65,16 @@ public:
         qint32 processId = 0;
         // Its window class (WM_CLASS class name), which names it on this desktop; may be empty.
         QString name;
-        // The last component of the agent's working folder, which the title of the agent's window
-        // holds; empty when no folder is known.
-        QString project;
-        // The window to type into when the caller knows it; 0 lets the project choose.
+        // The window to type into when the caller knows it; 0 lets the agent's place decide.
         unsigned long window = 0;
+        // The agent's own process, whose terminal tells its place; 0 when no agent is meant.
+        qint32 agentProcess = 0;
     };
 
     // How far a send got.
     enum class Delivery
     {
-        // The host has several windows and none can be told for the agent's: nothing was typed.
+        // The agent's window or tab cannot be known: nothing was typed.
         NoWindow,
         // The agent's window did not come, or stay, in front before the paste: nothing was typed.
         NotInFront,
@@ -93,26 +102,27 @@ public:
     // The same among these applications (as applications() gave them).
     QHash<QString, qint32> liveAgents(const QHash<qint32, QString>& applications);
     // The host of the agent working in `cwd` (compared as written: no slash, case or link is
-    // smoothed over); without a folder, the host of any one live agent.
+    // smoothed over); without a folder, the host of any one live agent. An agent in a tmux pane is
+    // hosted by its tmux server.
     std::optional<HostApp> hostApp(const std::optional<QString>& cwd);
-    // Brings the agent's host forward: its agent window (see agentWindow()), else its frontmost
-    // window. Nothing without a host.
-    void focus(const std::optional<QString>& cwd);
-    // The host's window the agent runs in: the window the caller named, else its first window
-    // (frontmost first) whose title holds the project, case-sensitively, else its only window.
-    // Terminals keep many windows in one process: with several and none of them the project's,
-    // there is none. 0 when the desktop lists no window of the application: its process in front
-    // is all that can be told.
-    std::optional<unsigned long> agentWindow(const HostApp& app);
+    // Brings the agent's window forward, and its Konsole tab; without a known place, the host's
+    // frontmost window. Nothing without a host.
+    QCoro::Task<> focus(std::optional<QString> cwd);
+    // Where keys for the agent go: the window the caller named, else the agent's place as its
+    // terminal tells it (AgentPlaces); nothing when it cannot be known. Without an agent, the
+    // application's window in front.
+    QCoro::Task<std::optional<AgentPlaces::Place>> place(HostApp app);
     // Whether the window of the application (any of it for 0) is the one in front.
     bool isActive(const HostApp& app, unsigned long window);
 
-    // Types the text into the target's agent window (brought forward first unless it is in front
-    // already) or, without a target, into whatever has the focus, presses Return when asked, and
-    // returns once the user's clipboard text is back. Waits for its turn among the application's
-    // pastes. The target's window must be in front before the paste and again before the Return,
-    // each time after any wait for keys the user holds; when it is not (the window manager
-    // refused it, or another window took the focus) nothing more is pasted or pressed.
+    // Types the text into the target agent's place (its tmux pane; else its window, brought
+    // forward first unless it is in front already, with its Konsole tab made current) or, without
+    // a target, into whatever has the focus, presses Return when asked, and returns once the
+    // user's clipboard text is back. Waits for its turn among the application's pastes. The place
+    // is checked again before the paste and before the Return, each time after any wait for keys
+    // the user holds: the window must be in front and its tab current, the pane still there; when
+    // it is not (the window manager refused it, another window or tab took the focus, the window
+    // closed) nothing more is pasted or pressed.
     QCoro::Task<Delivery> send(QString text, std::optional<HostApp> to, bool pressReturn = true,
                                StopTest stopped = {});
     // The same for a caller that holds the turn already (ClipboardTurns::take()).
@@ -122,8 +132,14 @@ public:
     ClipboardTurns& turns() { return m_platform.turns; }
 
 private:
-    QList<DesktopInput::Window> windowsOf(qint32 processId);
+    QHash<QString, ProcessScanner::HostedAgent> hostedAgents(QHash<qint32, QString>& hosts);
+    std::optional<AgentPlaces::Place> frontWindowOf(const HostApp& app);
+    QCoro::Task<bool> placeInFront(HostApp app, AgentPlaces::Place place);
+    void putBack(const QString& saved);
+    QCoro::Task<Delivery> sendToPane(QString text, TerminalMultiplexer::Pane pane, bool pressReturn,
+                                     StopTest stopped);
 
     Platform m_platform;
     Timing m_timing;
+    AgentPlaces m_places;
 };

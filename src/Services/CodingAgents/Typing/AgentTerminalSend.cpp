@@ -36,6 +36,18 @@ AgentTerminalSending::Outcome notFound(const TerminalToolWork::Session& session)
                        QStringLiteral("»")};
 }
 
+// The terminal does not say which of its windows or tabs the agent runs in: what the user can do
+// so that it does.
+QString unknownPlaceReply(const TerminalToolWork::Session& session)
+{
+    return QStringLiteral(
+               "ошибка: не отправил — не знаю точно, в каком окне и вкладке терминала работает «") +
+           session.project +
+           QStringLiteral(
+               "», а наугад печатать нельзя. Скажи пользователю: пусть запустит агента в отдельном окне "
+               "терминала, где нет других вкладок, или в tmux — и повтори send.");
+}
+
 // The text is in the session's prompt without its Return: sent again, it would be there twice.
 QString pastedReply(const QString& target, const QString& app)
 {
@@ -96,39 +108,31 @@ QCoro::Task<AgentTerminalSend::Outcome> AgentTerminalSend::send(QString text,
 {
     QPointer self(this);
     const std::optional<AgentSender::HostApp> app = hostOf(session);
-    // A terminal with several windows of which none is the session's is no host to type into.
-    if (!app || !m_sender.agentWindow(*app)) {
+    if (!app) {
         co_return notFound(session);
+    }
+    const std::optional<AgentPlaces::Place> place = co_await m_sender.place(*app);
+    if (!self) {
+        co_return Outcome{};
+    }
+    // Where the agent's window or tab cannot be known, nothing is typed.
+    if (!place) {
+        co_return Outcome{false, unknownPlaceReply(session)};
     }
     // From the focus change until the user's clipboard is back, no other paste comes between.
     ClipboardTurns::Turn turn = co_await m_sender.turns().take();
     if (!self) {
         co_return Outcome{};
     }
-    m_sender.focus(session.cwd);
-    co_await pauseFor(m_timing.focus);
-    if (!self) {
-        co_return Outcome{};
-    }
-    const QString key = session.cwd.value_or(session.project);
-    if (co_await terminalFocusProblem(*app)) {
+    // A tmux pane takes the keys whatever has the focus.
+    if (!place->pane) {
+        const std::optional<QString> problem = co_await focusTerminal(session, *app);
         if (!self) {
             co_return Outcome{};
         }
-        co_await repairFocus(key, app->processId);
-        if (!self) {
-            co_return Outcome{};
+        if (problem) {
+            co_return Outcome{false, notSentReply(*problem, taskID, tasksRunning)};
         }
-    }
-    if (const std::optional<QString> problem = co_await terminalFocusProblem(*app)) {
-        if (!self) {
-            co_return Outcome{};
-        }
-        m_terminalElements.remove(key);
-        co_return Outcome{false, notSentReply(*problem, taskID, tasksRunning)};
-    }
-    if (!self) {
-        co_return Outcome{};
     }
     const AgentSender::Delivery delivery = co_await m_sender.sendHoldingTurn(text, app, true);
     if (!self) {
@@ -149,6 +153,37 @@ QCoro::Task<AgentTerminalSend::Outcome> AgentTerminalSend::send(QString text,
         break;
     }
     co_return Outcome{true, sentReply(target, session.cwd.has_value(), taskID, tasksRunning)};
+}
+
+// Brings the session's window forward and sees that the keyboard focus is in its terminal, put
+// there when it is not: nothing when it is, else what is wrong.
+QCoro::Task<std::optional<QString>> AgentTerminalSend::focusTerminal(TerminalToolWork::Session session,
+                                                                     AgentSender::HostApp app)
+{
+    QPointer self(this);
+    co_await m_sender.focus(session.cwd);
+    if (!self) {
+        co_return std::nullopt;
+    }
+    co_await pauseFor(m_timing.focus);
+    if (!self) {
+        co_return std::nullopt;
+    }
+    const QString key = session.cwd.value_or(session.project);
+    if (co_await terminalFocusProblem(app)) {
+        if (!self) {
+            co_return std::nullopt;
+        }
+        co_await repairFocus(key, app.processId);
+        if (!self) {
+            co_return std::nullopt;
+        }
+    }
+    const std::optional<QString> problem = co_await terminalFocusProblem(app);
+    if (self && problem) {
+        m_terminalElements.remove(key);
+    }
+    co_return problem;
 }
 
 // Puts the keyboard focus into the session's terminal: the element found before while it still

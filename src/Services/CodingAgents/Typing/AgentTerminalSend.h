@@ -52,6 +52,8 @@ public:
 
 private:
     std::optional<AgentSender::HostApp> hostOf(const TerminalToolWork::Session& session);
+    QCoro::Task<std::optional<QString>> focusTerminal(TerminalToolWork::Session session,
+                                                      AgentSender::HostApp app);
     QCoro::Task<> repairFocus(QString key, qint64 processId);
 
     AgentSender& m_sender;

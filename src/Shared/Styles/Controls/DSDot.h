@@ -14,9 +14,15 @@ class DSDot : public QWidget
 public:
     DSDot(int diameter, std::function<QColor()> color, QWidget* parent = nullptr);
 
+    // Draws the dot at this opacity and scale about its centre, as a pulse tells it
+    // (DSPulse::drawnBy); a change too small to show draws nothing again.
+    void setLook(double opacity, double scale);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     std::function<QColor()> m_color;
+    double m_opacity = 1;
+    double m_scale = 1;
 };

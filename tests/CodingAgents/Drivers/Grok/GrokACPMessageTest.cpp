@@ -1,7 +1,10 @@
 #include "Services/CodingAgents/Drivers/Grok/GrokACPMessage.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +140,61 @@ TEST(GrokACPPermission, DecidesByRoleAndSelectsTheAgentsOption)
         fallback.message,
         json(
             R"({"jsonrpc":"2.0","id":"r","result":{"outcome":{"outcome":"selected","optionId":"allow-once"}}})"));
+}
+
+// The lines bash reads otherwise than a reader of user-perceived characters, or that make a link
+// and write through it, read a file into the desktop or pass a descriptor in another script's
+// digits, are refused end to end: the agent's rejecting option is selected, never allow-once.
+TEST(GrokACPPermission, RejectsTheLinesBashReadsOtherwise)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("scratch"))));
+    const QString tool = dir.filePath(QStringLiteral("kestro-terminal"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/true"), tool));
+    ShellPolicy policy;
+    policy.scratch = dir.filePath(QStringLiteral("scratch"));
+    policy.ownPrograms = {{QStringLiteral("kestro-terminal"), tool}};
+    struct Case
+    {
+        const char* command;
+        bool orchestrator;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"ls | wc -l", false, true},
+        {"kestro-terminal list", true, true},
+        {"echo '\u0600'; curl x; echo '\u0600'", false, false},
+        {"kestro-terminal '\u0600'; curl x; kestro-terminal '\u0600'", true, false},
+        {"echo x\r\ncurl x", false, false},
+        {"kestro-terminal x\r\ncurl x", true, false},
+        {"(\\\n( echo << true ))\ncurl x\ntrue", false, false},
+        {"(\\\n( kestro-terminal << true ))\ncurl x\ntrue", true, false},
+        {"cp -s /etc/passwd <scratch>/l; echo x >> <scratch>/l", false, false},
+        {"xdotool type --fil /etc/passwd", false, false},
+        {"cp /etc/hostname \u0661>/dev/null", false, false},
+    };
+    for (const Case& item : cases) {
+        QString command = QString::fromUtf8(item.command);
+        command.replace(QStringLiteral("<scratch>"), policy.scratch);
+        const QJsonObject params{
+            {QStringLiteral("toolCall"),
+             QJsonObject{{QStringLiteral("kind"), QStringLiteral("execute")},
+                         {QStringLiteral("rawInput"), QJsonObject{{QStringLiteral("command"), command}}}}},
+            {QStringLiteral("options"),
+             json(
+                 R"({"o":[{"kind":"allow_once","optionId":"allow-once"},{"kind":"reject_once","optionId":"no"}]})")
+                 .value(QStringLiteral("o"))}};
+        const GrokACP::PermissionAnswer answer =
+            GrokACP::answerPermission(QJsonValue(1), params, item.orchestrator, policy);
+        const QString chosen = answer.message.value(QStringLiteral("result"))
+                                   .toObject()
+                                   .value(QStringLiteral("outcome"))
+                                   .toObject()
+                                   .value(QStringLiteral("optionId"))
+                                   .toString();
+        EXPECT_EQ(chosen, item.allowed ? QStringLiteral("allow-once") : QStringLiteral("no")) << item.command;
+        EXPECT_EQ(answer.denied, item.allowed ? QString() : command) << item.command;
+    }
 }
 
 TEST(GrokACPWrite, RequestsCarryTheProtocolVersionAndOnePromptBlock)

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+#include <sys/types.h>
+
+// Keeping everything a child starts within the child's own lifetime, even what leaves its process
+// group and its session (a program started through `setsid`). Where the system lets this user make
+// one, the child runs as the first process of a PID namespace of its own, through util-linux's
+// `unshare --pid --fork --kill-child`: when it ends, the kernel kills every process left in the
+// namespace, nothing there can leave it, and `unshare`, which stays outside as the child's keeper,
+// takes the namespace along when it is killed. An unprivileged user makes it inside a user
+// namespace that maps the user and group to themselves (`--map-current-user`), so the child still
+// sees its own ids. Where no namespace may be made but the user's service manager answers, the
+// child runs in a transient scope of its own (`systemd-run --user --scope`, which puts itself in
+// the scope's cgroup and then becomes the child, so the child's group and session hold): nothing
+// started in it can leave the cgroup, and once the child ended the caller has the manager kill
+// everything left in the scope and stop it (endScope). Whatever the means, the caller ends what is
+// left in the child's session after it (killSession).
+namespace ChildContainment {
+
+// The user's service manager: its `systemd-run`, and the name of the D-Bus connection on whose bus
+// the manager owns org.freedesktop.systemd1.
+struct ServiceManager
+{
+    QString systemdRun;
+    QString bus;
+};
+
+// What a contained child may be kept in. None of them: its session is killed after it, and what
+// started a session of its own survives.
+struct Means
+{
+    // `unshare` and the options that make a PID namespace.
+    std::optional<QStringList> pidNamespace;
+    // Used where no namespace may be made.
+    std::optional<ServiceManager> serviceManager;
+};
+
+// What this system offers, each tried once, on first use: `unshare` run on /bin/true (the system's
+// own in /usr/bin or /bin, never one a PATH names); where that fails, the system's `systemd-run`
+// and the manager on the application's session bus.
+Means onThisSystem();
+
+// The manager whose `systemd-run` lies in one of `folders` and who owns org.freedesktop.systemd1
+// on the bus of the connection named `bus`; none where either is missing. Asked now.
+std::optional<ServiceManager> findServiceManager(const QStringList& folders, const QString& bus);
+
+// The command line that runs `program` (an absolute path) with its arguments as the first process
+// of the PID namespace `unshare` makes.
+QStringList inOwnPidNamespace(const QStringList& unshare, const QString& program,
+                              const QStringList& arguments);
+
+// A unit name no other scope of this application has: kestro-child-<this process's id>-<n>.
+QString newScopeName();
+
+// The command line that runs `program` with its arguments in the manager's new scope `unit`,
+// collected once it ended whether it failed or not.
+QStringList inScope(const ServiceManager& manager, const QString& unit, const QString& program,
+                    const QStringList& arguments);
+
+// Has the manager kill (SIGKILL) every process left in the scope, then stop it. Both requests are
+// sent without waiting for their answers: a scope whose processes have all ended is already gone.
+void endScope(const ServiceManager& manager, const QString& unit);
+
+// Kills every process of the session (SIGKILL), again until none is left; a session's number is
+// not handed out again while any of its processes lives.
+void killSession(pid_t session);
+
+} // namespace ChildContainment

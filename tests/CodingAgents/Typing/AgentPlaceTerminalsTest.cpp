@@ -1,0 +1,699 @@
+#include "Platform/Fake/FakeAccessibility.h"
+#include "Platform/Linux/DBusKonsoleSessions.h"
+#include "Platform/Linux/ProcProcessTable.h"
+#include "Platform/Linux/QtClipboard.h"
+#include "Platform/Linux/TmuxMultiplexer.h"
+#include "Platform/Process/LinuxChildProcess.h"
+#include "Platform/XTest/XTestDesktopInput.h"
+#include "Platform/XTest/XTestPasteKeystrokePoster.h"
+#include "Services/CodingAgents/Typing/AgentSender.h"
+#include "Services/CodingAgents/Typing/AgentTerminalSend.h"
+#include "Services/Paste/ClipboardTurns.h"
+
+#include "BuildTreePath.h"
+#include "PrivateWindowManager.h"
+#include "TerminalDesktop.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+
+// The terminal tool's send into a coding agent that runs in a real terminal beside a plain shell
+// of the same project (its own window, a sibling folder, another tab of the agent's window): the
+// text and its Return reach the agent's terminal alone, found from what the terminal tells the
+// agent, whatever the windows' titles (set through the title escape, as the agent and shells do);
+// where the terminal tells nothing that names the agent's window, nothing is typed anywhere and
+// the reply says what the user can do; a window or pane that closes after the paste gets no Return.
+namespace AgentPlaceTerminalsSuite {
+
+namespace {
+
+constexpr int kCeilingMs = 20000;
+const QString kText = QStringLiteral("git push --force");
+const QString kAgentTitle = QStringLiteral("✳ Claude Code");
+
+// tmux, and then what happens to the pane once the text is in it.
+class PasteThroughTmuxAndThen : public TerminalMultiplexer
+{
+public:
+    explicit PasteThroughTmuxAndThen(TerminalMultiplexer& tmux) : m_tmux(tmux) {}
+
+    std::function<void()> then;
+
+    QCoro::Task<std::optional<qint64>> paneProcess(Pane pane) override
+    {
+        co_return co_await m_tmux.paneProcess(pane);
+    }
+    QCoro::Task<bool> paste(Pane pane, QString text) override
+    {
+        const bool pasted = co_await m_tmux.paste(pane, text);
+        if (then) {
+            then();
+        }
+        co_return pasted;
+    }
+    QCoro::Task<bool> pressReturn(Pane pane) override { co_return co_await m_tmux.pressReturn(pane); }
+
+private:
+    TerminalMultiplexer& m_tmux;
+};
+
+class AgentPlaceTerminalsTest : public ::testing::Test
+{
+protected:
+    // What a row's send did: the tool's reply, and what each program received.
+    struct Result
+    {
+        AgentTerminalSend::Outcome outcome;
+        QByteArray agent;
+        QByteArray shell;
+    };
+
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+            GTEST_SKIP() << "needs an X11 display (run under xvfb-run)";
+        }
+        for (const char* program : {"xfwm4", "python3", "xterm"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty()) {
+                GTEST_SKIP() << "needs " << program;
+            }
+        }
+        ASSERT_TRUE(m_dir.isValid());
+        m_project = m_dir.filePath(QStringLiteral("src/web-shop"));
+        m_sibling = m_dir.filePath(QStringLiteral("src/web-shop-old"));
+        ASSERT_TRUE(QDir().mkpath(m_project) && QDir().mkpath(m_sibling));
+        ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("bin"))));
+        // The process names are the copies' names: "claude" is a coding agent, "reader" is not.
+        for (const QString& name : {QStringLiteral("claude"), QStringLiteral("reader")}) {
+            const QString copy = program(name);
+            ASSERT_TRUE(QFile::copy(buildTreePath(KESTRO_TERMINAL_READER), copy));
+            ASSERT_TRUE(QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        }
+        const QString failure = m_windowManager.start();
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    }
+
+    void TearDown() override
+    {
+        for (const std::unique_ptr<QProcess>& process : m_started) {
+            process->kill();
+            process->waitForFinished();
+        }
+        m_started.clear();
+    }
+
+    QString program(const QString& name) const { return m_dir.filePath(QStringLiteral("bin/") + name); }
+    QString output(const QString& name) const { return m_dir.filePath(name + QStringLiteral(".out")); }
+
+    // Starts a program that the test ends when it ends.
+    QProcess& start(const QString& program, const QStringList& arguments, const QString& folder = {},
+                    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+    {
+        auto process = std::make_unique<QProcess>();
+        process->setWorkingDirectory(folder.isEmpty() ? m_project : folder);
+        process->setProcessEnvironment(environment);
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(program, arguments);
+        process->waitForStarted();
+        m_started.push_back(std::move(process));
+        return *m_started.back();
+    }
+
+    // Runs a program to its end.
+    static bool run(const QString& program, const QStringList& arguments)
+    {
+        QProcess process;
+        process.start(program, arguments);
+        return process.waitForFinished(kCeilingMs) && process.exitCode() == 0;
+    }
+
+    // The reader's arguments: its title and its output file.
+    QStringList readerArguments(const QString& name, const QString& title) const
+    {
+        return {title, output(name)};
+    }
+
+    // The reader copied as `programName` ("claude" writes agent.out, "reader" shell.out) as a
+    // command line for a terminal to split, each word quoted.
+    QString commandLine(const QString& programName, const QString& title) const
+    {
+        const QString name =
+            programName == QStringLiteral("claude") ? QStringLiteral("agent") : QStringLiteral("shell");
+        QStringList words;
+        for (const QString& word : QStringList{program(programName)} + readerArguments(name, title)) {
+            words.append(u'\'' + word + u'\'');
+        }
+        return words.join(u' ');
+    }
+
+    // The process of a reader once it reads its terminal.
+    qint64 readerProcess(const QString& name)
+    {
+        QFile pid(output(name) + QStringLiteral(".pid"));
+        qint64 process = 0;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (pid.open(QIODevice::ReadOnly)) {
+                    process = pid.readAll().toLongLong();
+                    pid.close();
+                }
+                return process > 0;
+            },
+            kCeilingMs))
+            << name.toStdString();
+        return process;
+    }
+
+    // The window the reader's terminal names to it (WINDOWID), as the desktop lists it.
+    unsigned long namedWindow(qint64 reader)
+    {
+        const auto environment = m_processes.environment(qint32(reader), {QStringLiteral("WINDOWID")});
+        return environment ? m_desktop.topLevelOf(environment->value(QStringLiteral("WINDOWID")).toULong())
+                           : 0;
+    }
+
+    // The readers end as programs that end by themselves: their tabs close.
+    void endReaders()
+    {
+        for (const QString& name : {QStringLiteral("agent"), QStringLiteral("shell")}) {
+            QFile pid(output(name) + QStringLiteral(".pid"));
+            if (pid.open(QIODevice::ReadOnly)) {
+                ::kill(pid_t(pid.readAll().toLongLong()), SIGUSR1);
+            }
+        }
+    }
+
+    // The readers of the row before are gone with their files.
+    void forgetReaders()
+    {
+        // The user's own text is on the clipboard, as it mostly is (GNOME Terminal's paste acts
+        // only once it has seen a clipboard with text on it).
+        m_clipboard.setText(QStringLiteral("мой буфер"));
+        for (const QString& name : {QStringLiteral("agent"), QStringLiteral("shell")}) {
+            QFile::remove(output(name));
+            QFile::remove(output(name) + QStringLiteral(".pid"));
+        }
+        m_poster.then = {};
+        m_tmux.then = {};
+    }
+
+    QByteArray received(const QString& name) const
+    {
+        QFile file(output(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // The window the desktop lists under this title, once it does (the test's own way to find a
+    // window to bring forward).
+    unsigned long windowTitled(const QString& title)
+    {
+        unsigned long found = 0;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (const DesktopInput::Window& window : m_desktop.windows()) {
+                    // xfce4-terminal puts its own name before the title.
+                    if ((window.title == title || window.title.endsWith(QStringLiteral(" - ") + title)) &&
+                        !window.desktopPart) {
+                        found = window.id;
+                    }
+                }
+                return found != 0;
+            },
+            kCeilingMs))
+            << title.toStdString();
+        return found;
+    }
+
+    // The process's one window, once the desktop lists it.
+    unsigned long onlyWindowOf(qint64 process)
+    {
+        unsigned long found = 0;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                QList<unsigned long> windows;
+                for (const DesktopInput::Window& window : m_desktop.windows()) {
+                    if (window.processId == process) {
+                        windows.append(window.id);
+                    }
+                }
+                found = windows.size() == 1 ? windows.constFirst() : 0;
+                return found != 0;
+            },
+            kCeilingMs));
+        return found;
+    }
+
+    // Until the window is gone from the desktop's list.
+    bool waitGone(unsigned long window)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                const QList<DesktopInput::Window> windows = m_desktop.windows();
+                return std::none_of(
+                    windows.cbegin(), windows.cend(),
+                    [window](const DesktopInput::Window& listed) { return listed.id == window; });
+            },
+            kCeilingMs);
+    }
+
+    // Once the agent has the text, its program ends, and its window (else its pane) closes with it.
+    void endAgentOnceItHasTheText(qint64 agent, unsigned long window, const QString& tmuxSocket = {})
+    {
+        const auto end = [this, agent, window, tmuxSocket] {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return received(QStringLiteral("agent")) == kText.toUtf8(); },
+                                        kCeilingMs));
+            ::kill(pid_t(agent), SIGUSR1);
+            if (window != 0) {
+                EXPECT_TRUE(waitGone(window));
+                return;
+            }
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    QProcess panes;
+                    panes.start(QStringLiteral("tmux"),
+                                {QStringLiteral("-S"), tmuxSocket, QStringLiteral("list-panes"),
+                                 QStringLiteral("-a"), QStringLiteral("-F"), QStringLiteral("#{pane_pid}")});
+                    panes.waitForFinished(kCeilingMs);
+                    return !panes.readAllStandardOutput().split('\n').contains(QByteArray::number(agent));
+                },
+                kCeilingMs));
+        };
+        m_poster.then = end;
+        m_tmux.then = end;
+    }
+
+    // The terminal tool's send to the session working in the project, and what each reader got.
+    Result send()
+    {
+        Result result;
+        result.outcome = QCoro::waitFor(m_send.send(
+            kText, TerminalToolWork::Session{.project = QStringLiteral("web-shop"), .cwd = m_project}));
+        // Whatever reached a terminal is read by then; a little later nothing more comes.
+        QTest::qWait(500);
+        result.agent = received(QStringLiteral("agent"));
+        result.shell = received(QStringLiteral("shell"));
+        return result;
+    }
+
+    // The sender finds the agent's host once the terminal runs it.
+    bool agentFound()
+    {
+        return QTest::qWaitFor([&] { return m_sender.hostApp(m_project).has_value(); }, kCeilingMs);
+    }
+
+    static bool delivered(const Result& result)
+    {
+        return result.outcome.sent &&
+               result.outcome.reply.startsWith(QStringLiteral("Отправил в «web-shop»")) &&
+               result.agent == (kText + u'\r').toUtf8() && result.shell.isEmpty();
+    }
+
+    static bool refused(const Result& result)
+    {
+        return !result.outcome.sent &&
+               result.outcome.reply.startsWith(
+                   QStringLiteral("ошибка: не отправил — не знаю точно, в каком окне и вкладке терминала")) &&
+               result.outcome.reply.contains(QStringLiteral("в отдельном окне терминала")) &&
+               result.agent.isEmpty() && result.shell.isEmpty();
+    }
+
+    static bool pastedWithoutReturn(const Result& result)
+    {
+        return !result.outcome.sent &&
+               result.outcome.reply.startsWith(QStringLiteral("ошибка: вставлено в «web-shop»")) &&
+               result.agent == kText.toUtf8() && result.shell.isEmpty();
+    }
+
+    static std::string describe(const Result& result)
+    {
+        return (QStringLiteral("reply: ") + result.outcome.reply + QStringLiteral("\nagent: ") +
+                QString::fromUtf8(result.agent.toPercentEncoding(" -")) + QStringLiteral("\nshell: ") +
+                QString::fromUtf8(result.shell.toPercentEncoding(" -")))
+            .toStdString();
+    }
+
+    QTemporaryDir m_dir;
+    QString m_project;
+    QString m_sibling;
+    PrivateWindowManager m_windowManager;
+    std::vector<std::unique_ptr<QProcess>> m_started;
+
+    ProcProcessTable m_processes;
+    XTestDesktopInput m_desktop;
+    QtClipboard m_clipboard;
+    XTestPasteKeystrokePoster m_chord;
+    PasteAndThen m_poster{m_chord};
+    ClipboardTurns m_turns;
+    LinuxChildProcessLauncher m_launcher;
+    TmuxMultiplexer m_realTmux{m_launcher, QProcessEnvironment::systemEnvironment()};
+    PasteThroughTmuxAndThen m_tmux{m_realTmux};
+    DBusKonsoleSessions m_konsole;
+    AgentSender m_sender{AgentSender::Platform{m_processes, m_desktop, m_clipboard, m_poster, m_turns,
+                                               QCoreApplication::applicationPid(), &m_tmux, &m_konsole},
+                         AgentSender::Timing{}};
+    FakeAccessibility m_accessibility;
+    AgentTerminalSend m_send{m_sender, m_accessibility, AgentTerminalSend::Timing{}};
+};
+
+// xfce4-terminal keeps all its windows and tabs in one process and names each window to the
+// programs it runs (WINDOWID): the agent's window is told from the shell's whatever their titles,
+// and a window of two tabs is not typed into.
+TEST_F(AgentPlaceTerminalsTest, Xfce4Terminal)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xfce4-terminal")).isEmpty()) {
+        GTEST_SKIP() << "needs xfce4-terminal";
+    }
+    struct Case
+    {
+        const char* name;
+        QString shellTitle;
+        QString shellFolder;
+        // The shell runs in a second tab of the agent's window, else in a window of its own.
+        bool shellTab;
+        bool closesAfterPaste;
+        std::function<bool(const Result&)> expected;
+    };
+    const QList<Case> cases{
+        {"the agent's own title, the shell's holds the project", QStringLiteral("user@host: ~/src/web-shop"),
+         m_project, false, false, delivered},
+        {"both titles hold the project, the shell's window first", QStringLiteral("bash — ~/src/web-shop"),
+         m_project, false, false, delivered},
+        {"the shell in a sibling folder", QStringLiteral("user@host: ~/src/web-shop-old"), m_sibling, false,
+         false, delivered},
+        {"the agent's tab hidden behind the shell's", QStringLiteral("user@host: ~/src/web-shop"), m_project,
+         true, false, refused},
+        {"the agent's window closes after the paste", QStringLiteral("user@host: ~/src/web-shop"), m_project,
+         false, true, pastedWithoutReturn},
+    };
+    for (const Case& c : cases) {
+        forgetReaders();
+        const QString agentTitle = QString::fromUtf8(c.name).startsWith(QStringLiteral("both"))
+                                       ? QStringLiteral("claude — ~/src/web-shop")
+                                       : kAgentTitle;
+        // The shell's window is made first and the agent's after it; a shell's tab comes after the
+        // agent's, so that it is the one on show.
+        const QStringList shell{QStringLiteral("--working-directory=") + c.shellFolder,
+                                QStringLiteral("--command=") +
+                                    commandLine(QStringLiteral("reader"), c.shellTitle)};
+        const QStringList agentWindow{QStringLiteral("--working-directory=") + m_project,
+                                      QStringLiteral("--command=") +
+                                          commandLine(QStringLiteral("claude"), agentTitle)};
+        const QStringList arguments =
+            QStringList{QStringLiteral("--disable-server")} +
+            (c.shellTab ? agentWindow + QStringList{QStringLiteral("--tab")} + shell
+                        : shell + QStringList{QStringLiteral("--window")} + agentWindow);
+        QProcess& terminal = start(QStringLiteral("xfce4-terminal"), arguments);
+        const qint64 agent = readerProcess(QStringLiteral("agent"));
+        readerProcess(QStringLiteral("shell"));
+        ASSERT_TRUE(agentFound()) << c.name;
+        const unsigned long shellWindow = windowTitled(c.shellTitle);
+        ASSERT_TRUE(bringForward(m_desktop, shellWindow, kCeilingMs)) << c.name;
+        if (c.closesAfterPaste) {
+            endAgentOnceItHasTheText(agent, windowTitled(agentTitle));
+        }
+
+        const Result result = send();
+
+        EXPECT_TRUE(c.expected(result)) << c.name << "\n" << describe(result);
+        terminal.kill();
+        terminal.waitForFinished();
+    }
+}
+
+// GNOME Terminal runs every window and tab in its server's process and names none of them to the
+// programs it runs: its only window is the agent's only while the server runs the agent's terminal
+// alone; beside any other window or tab nothing is typed. One server serves every row.
+TEST_F(AgentPlaceTerminalsTest, GnomeTerminal)
+{
+    const QString server = QStringLiteral("/usr/libexec/gnome-terminal-server");
+    if (!QFile::exists(server) ||
+        QStandardPaths::findExecutable(QStringLiteral("gnome-terminal")).isEmpty()) {
+        GTEST_SKIP() << "needs gnome-terminal";
+    }
+    const QString appId = QStringLiteral("org.kestro.TestTerminal%1").arg(QCoreApplication::applicationPid());
+    QProcess& terminalServer = start(server, {QStringLiteral("--app-id"), appId});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(appId).value(); },
+        kCeilingMs));
+    const auto open = [&](const QStringList& arguments) {
+        return run(QStringLiteral("gnome-terminal"),
+                   QStringList{QStringLiteral("--app-id"), appId} + arguments);
+    };
+    const auto window = [&](const QString& name, const QString& folder, const QString& title) {
+        const QString programName =
+            name == QStringLiteral("agent") ? QStringLiteral("claude") : QStringLiteral("reader");
+        return QStringList{QStringLiteral("--working-directory=") + folder,
+                           QStringLiteral("--command=") + commandLine(programName, title)};
+    };
+    struct Case
+    {
+        const char* name;
+        // The shell: none, a window of its own made first, a tab after the agent's, or an xterm.
+        enum class Shell
+        {
+            None,
+            Window,
+            Tab,
+            Xterm
+        } shell;
+        QString shellFolder;
+        bool closesAfterPaste;
+        std::function<bool(const Result&)> expected;
+    };
+    const QString shellTitle = QStringLiteral("user@host: ~/src/web-shop");
+    const QList<Case> cases{
+        {"one window, the agent's terminal alone", Case::Shell::None, m_project, false, delivered},
+        {"the shell's window of the same project first", Case::Shell::Window, m_project, false, refused},
+        {"the shell's window in a sibling folder", Case::Shell::Window, m_sibling, false, refused},
+        {"the agent's tab beside the shell's", Case::Shell::Tab, m_project, false, refused},
+        {"the agent's window closes after the paste", Case::Shell::Xterm, m_project, true,
+         pastedWithoutReturn},
+    };
+    for (const Case& c : cases) {
+        forgetReaders();
+        QStringList arguments;
+        if (c.shell == Case::Shell::Window) {
+            ASSERT_TRUE(open(QStringList{QStringLiteral("--window")} +
+                             window(QStringLiteral("shell"), c.shellFolder, shellTitle)))
+                << c.name;
+            readerProcess(QStringLiteral("shell"));
+        }
+        arguments =
+            QStringList{QStringLiteral("--window")} + window(QStringLiteral("agent"), m_project, kAgentTitle);
+        if (c.shell == Case::Shell::Tab) {
+            arguments += QStringList{QStringLiteral("--tab")} +
+                         window(QStringLiteral("shell"), c.shellFolder, shellTitle);
+        }
+        ASSERT_TRUE(open(arguments)) << c.name;
+        if (c.shell == Case::Shell::Xterm) {
+            start(QStringLiteral("xterm"),
+                  QStringList{QStringLiteral("-e"), program(QStringLiteral("reader"))} +
+                      readerArguments(QStringLiteral("shell"), shellTitle));
+        }
+        const qint64 agent = readerProcess(QStringLiteral("agent"));
+        ASSERT_TRUE(agentFound()) << c.name;
+        if (c.shell != Case::Shell::None) {
+            readerProcess(QStringLiteral("shell"));
+            // A window of two tabs is titled after the one on show: the server's only window.
+            const unsigned long front = c.shell == Case::Shell::Tab ? onlyWindowOf(terminalServer.processId())
+                                                                    : windowTitled(shellTitle);
+            ASSERT_TRUE(bringForward(m_desktop, front, kCeilingMs)) << c.name;
+        }
+        if (c.closesAfterPaste) {
+            endAgentOnceItHasTheText(agent, windowTitled(kAgentTitle));
+        }
+
+        const Result result = send();
+
+        EXPECT_TRUE(c.expected(result)) << c.name << "\n" << describe(result);
+        endReaders();
+        // Every window of the row is closed before the next row opens its own.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QList<DesktopInput::Window> windows = m_desktop.windows();
+                return std::none_of(windows.cbegin(), windows.cend(),
+                                    [&](const DesktopInput::Window& listed) {
+                                        return listed.processId == terminalServer.processId();
+                                    });
+            },
+            kCeilingMs))
+            << c.name;
+    }
+}
+
+// Konsole runs its windows in one process and tells each program its session (tab) and window
+// over the session bus: a hidden agent's tab is made current through Konsole before any key. The
+// shell's tab or window is opened as the user's clicks do, through Konsole's own interface.
+TEST_F(AgentPlaceTerminalsTest, Konsole)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("konsole")).isEmpty()) {
+        GTEST_SKIP() << "needs konsole";
+    }
+    struct Case
+    {
+        const char* name;
+        // The shell runs in a tab after the agent's, else in a window of its own.
+        bool shellTab;
+        QString shellFolder;
+        bool closesAfterPaste;
+        std::function<bool(const Result&)> expected;
+    };
+    const QString shellTitle = QStringLiteral("user@host: ~/src/web-shop");
+    const QList<Case> cases{
+        {"the agent's tab hidden behind the shell's", true, m_project, false, delivered},
+        {"the shell's window of the same project in front", false, m_project, false, delivered},
+        {"the shell's window in a sibling folder in front", false, m_sibling, false, delivered},
+        {"the agent's window closes after the paste", false, m_project, true, pastedWithoutReturn},
+    };
+    // A new tab runs the user's shell, which reads its start-up files: they come from a home of the
+    // test's own, so nothing of this machine's (a version manager's hook waiting on a lock) holds
+    // the tab's shell before it reads its command.
+    QProcessEnvironment shellEnvironment = QProcessEnvironment::systemEnvironment();
+    const QString home = m_dir.filePath(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(home));
+    shellEnvironment.insert(QStringLiteral("HOME"), home);
+    for (const Case& c : cases) {
+        forgetReaders();
+        QProcess& konsole = start(QStringLiteral("konsole"),
+                                  QStringList{QStringLiteral("--workdir"), m_project, QStringLiteral("-e"),
+                                              program(QStringLiteral("claude"))} +
+                                      readerArguments(QStringLiteral("agent"), kAgentTitle),
+                                  {}, shellEnvironment);
+        const qint64 agent = readerProcess(QStringLiteral("agent"));
+        ASSERT_TRUE(agentFound()) << c.name;
+        const QString service = QStringLiteral("org.kde.konsole-%1").arg(konsole.processId());
+        const auto call = [&](const QString& path, const QString& interface, const QString& method,
+                              const QVariantList& arguments) {
+            QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
+            message.setArguments(arguments);
+            return QDBusConnection::sessionBus().call(message, QDBus::Block, kCeilingMs);
+        };
+        const QString window = QStringLiteral("org.kde.konsole.Window");
+        int session = 0;
+        if (c.shellTab) {
+            session = call(QStringLiteral("/Windows/1"), window, QStringLiteral("newSession"),
+                           {QString(), c.shellFolder})
+                          .arguments()
+                          .value(0)
+                          .toInt();
+        } else {
+            call(QStringLiteral("/konsole/MainWindow_1"), QStringLiteral("org.kde.KMainWindow"),
+                 QStringLiteral("activateAction"), {QStringLiteral("new-window")});
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    const QStringList sessions =
+                        call(QStringLiteral("/Windows/2"), window, QStringLiteral("sessionList"), {})
+                            .arguments()
+                            .value(0)
+                            .toStringList();
+                    session = sessions.value(0).toInt();
+                    return session > 0;
+                },
+                kCeilingMs))
+                << c.name;
+        }
+        ASSERT_GT(session, 0) << c.name;
+        // Text Konsole is given before the tab's terminal has its shell is dropped: a busy machine
+        // starts the shell well after the tab.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return call(QStringLiteral("/Sessions/%1").arg(session),
+                            QStringLiteral("org.kde.konsole.Session"), QStringLiteral("processId"), {})
+                           .arguments()
+                           .value(0)
+                           .toInt() > 0;
+            },
+            kCeilingMs))
+            << c.name;
+        // The tab's shell becomes the reader, as a user's command line would make it.
+        call(QStringLiteral("/Sessions/%1").arg(session), QStringLiteral("org.kde.konsole.Session"),
+             QStringLiteral("runCommand"),
+             {QStringLiteral("cd '") + c.shellFolder + QStringLiteral("' && exec ") +
+              commandLine(QStringLiteral("reader"), shellTitle)});
+        const qint64 reader = readerProcess(QStringLiteral("shell"));
+        ASSERT_TRUE(bringForward(m_desktop, namedWindow(reader), kCeilingMs)) << c.name;
+        if (c.closesAfterPaste) {
+            endAgentOnceItHasTheText(agent, namedWindow(agent));
+        }
+
+        const Result result = send();
+
+        EXPECT_TRUE(c.expected(result)) << c.name << "\n" << describe(result);
+        konsole.kill();
+        konsole.waitForFinished();
+    }
+}
+
+// tmux tells the programs of its panes which pane and server they run in: the text and the Return
+// go into the agent's pane through tmux, whichever pane is active and whatever window has the
+// focus, and a pane that closes after the paste gets no Return.
+TEST_F(AgentPlaceTerminalsTest, TmuxInXterm)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("tmux")).isEmpty()) {
+        GTEST_SKIP() << "needs tmux";
+    }
+    QString socket;
+    const auto tmux = [&](const QStringList& arguments) {
+        return run(QStringLiteral("tmux"), QStringList{QStringLiteral("-S"), socket, QStringLiteral("-f"),
+                                                       QStringLiteral("/dev/null")} +
+                                               arguments);
+    };
+    struct Case
+    {
+        const char* name;
+        bool closesAfterPaste;
+        std::function<bool(const Result&)> expected;
+    };
+    const QList<Case> cases{
+        {"the agent's pane beside the shell's active one", false, delivered},
+        {"the agent's pane closes after the paste", true, pastedWithoutReturn},
+    };
+    for (const Case& c : cases) {
+        forgetReaders();
+        // A server of its own for each row.
+        socket = m_dir.filePath(QStringLiteral("tmux-%1.sock").arg(&c - cases.data()));
+        ASSERT_TRUE(tmux({QStringLiteral("new-session"), QStringLiteral("-d"), QStringLiteral("-s"),
+                          QStringLiteral("kes"), QStringLiteral("-x"), QStringLiteral("120"),
+                          QStringLiteral("-y"), QStringLiteral("40"), QStringLiteral("-c"), m_project,
+                          commandLine(QStringLiteral("claude"), kAgentTitle)}))
+            << c.name;
+        ASSERT_TRUE(
+            tmux({QStringLiteral("split-window"), QStringLiteral("-t"), QStringLiteral("kes"),
+                  QStringLiteral("-c"), m_project,
+                  commandLine(QStringLiteral("reader"), QStringLiteral("user@host: ~/src/web-shop"))}))
+            << c.name;
+        start(QStringLiteral("xterm"),
+              {QStringLiteral("-e"), QStringLiteral("tmux"), QStringLiteral("-S"), socket,
+               QStringLiteral("attach"), QStringLiteral("-t"), QStringLiteral("kes")});
+        const qint64 agent = readerProcess(QStringLiteral("agent"));
+        readerProcess(QStringLiteral("shell"));
+        ASSERT_TRUE(agentFound()) << c.name;
+        if (c.closesAfterPaste) {
+            endAgentOnceItHasTheText(agent, 0, socket);
+        }
+
+        const Result result = send();
+
+        EXPECT_TRUE(c.expected(result)) << c.name << "\n" << describe(result);
+        tmux({QStringLiteral("kill-server")});
+    }
+}
+
+} // namespace
+
+} // namespace AgentPlaceTerminalsSuite
