@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MountedChild.h"
+
 #include <QString>
 
 // A full disk for tests. A test that needs one runs again in a child process of its own, inside a
@@ -19,12 +21,7 @@ namespace SmallDisk {
 // The small disk inside the child; empty in the parent.
 QString folder();
 
-struct Outcome
-{
-    bool started = false; // false: this machine allows no user namespaces (or has no unshare)
-    int exitCode = -1;
-    QString output;
-};
+using Outcome = MountedChild::Outcome;
 
 // Runs this executable again with only `testFilter` (a GoogleTest filter), a tmpfs of `kib` KiB
 // mounted at the folder the child's SmallDisk::folder() names.
@@ -40,11 +37,7 @@ QString fill(const QString& folder);
 #define KESTRO_RUN_ON_SMALL_DISK(kib)                                                                        \
     do {                                                                                                     \
         if (SmallDisk::folder().isEmpty()) {                                                                 \
-            const ::testing::TestInfo* running = ::testing::UnitTest::GetInstance()->current_test_info();    \
-            const SmallDisk::Outcome outcome =                                                               \
-                SmallDisk::runInChild(QString::fromLatin1(running->test_suite_name()) + QLatin1Char('.') +   \
-                                          QString::fromLatin1(running->name()),                              \
-                                      (kib));                                                                \
+            const SmallDisk::Outcome outcome = SmallDisk::runInChild(MountedChild::currentTest(), (kib));    \
             if (!outcome.started) {                                                                          \
                 GTEST_SKIP() << "no user namespace for a small disk: " << outcome.output.toStdString();      \
             }                                                                                                \

@@ -1,6 +1,7 @@
 #include "Services/CodingAgents/Hooks/AgentHooksInstaller.h"
 #include "Services/CodingAgents/Hooks/AgentHooksActions.h"
 
+#include "MountedChild.h"
 #include "SmallDisk.h"
 
 #include <QCoroTask>
@@ -10,7 +11,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -39,6 +42,8 @@ protected:
     {
         const QString path = home.filePath(relative);
         ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        // A file the test made read-only before: only root could write it as it is.
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
@@ -231,14 +236,45 @@ TEST_F(AgentHooksInstallerTest, CodexNotifyLineRoundTrips)
     }
 }
 
-// Settings files that the installer must leave as they are, saying why: what is not a regular file
-// of sane size is not even read whole, and content that would not come back the same is not
-// rewritten. Nothing of them changes, and the user is told.
 constexpr uid_t kNobody = 65534;
 
 const QString kReadOnly =
     QStringLiteral("settings.json только для чтения — Kestro его не меняет; хук можно вписать вручную");
 
+// The names in a folder, hidden ones too.
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// Claude Code's settings file is left as it is, for `why`: the plan says so, applying it and the
+// confirmed install touch nothing (no write, no backup, no new file beside it), and the status
+// tells why.
+void expectClaudeLeftAlone(const AgentHooksInstaller& installer, const QString& why)
+{
+    const QString path = installer.claudeFile();
+    const QDateTime modified = QFileInfo(path).lastModified();
+    const QStringList beside = entries(QFileInfo(path).path());
+    const QList<HookFileChange> plan = installer.installPlan();
+    ASSERT_EQ(plan.size(), 1);
+    EXPECT_EQ(plan.front().unchanged, why);
+    ASSERT_EQ(installer.apply(plan), std::nullopt);
+    const std::optional<AgentHooksActions::Outcome> outcome =
+        QCoro::waitFor(AgentHooksActions::confirmAndApply(installer, true, QStringLiteral("/bin/true"),
+                                                          [](const HookConfirmation&) {
+                                                              ADD_FAILURE() << "nothing to confirm";
+                                                              return true;
+                                                          }));
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->message, QStringLiteral("Claude Code: ") + why);
+    EXPECT_EQ(QFileInfo(path).lastModified(), modified);
+    EXPECT_EQ(entries(QFileInfo(path).path()), beside);
+    EXPECT_EQ(installer.status(HookAgent::claude), (HookStatus{Kind::problem, false, why}));
+}
+
+// Settings files that the installer must leave as they are, saying why: what is not a regular file
+// of sane size is not even read whole, and content that would not come back the same is not
+// rewritten. Nothing of them changes, and the user is told.
 TEST_F(AgentHooksInstallerTest, FilesItCannotEditSafelyAreLeftAsTheyAre)
 {
     struct Case
@@ -254,7 +290,7 @@ TEST_F(AgentHooksInstallerTest, FilesItCannotEditSafelyAreLeftAsTheyAre)
             file.write(bytes);
         };
     };
-    QList<Case> cases = {
+    const QList<Case> cases = {
         {"a pipe",
          [](const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); },
          "settings.json — не обычный файл; Kestro его не трогает"},
@@ -279,44 +315,13 @@ TEST_F(AgentHooksInstallerTest, FilesItCannotEditSafelyAreLeftAsTheyAre)
          },
          kReadOnly},
     };
-    // Another user's file, which anyone may write: replacing it would make it ours. Only root can
-    // give a file away.
-    if (::geteuid() == 0) {
-        cases.append({"a file another user owns",
-                      [](const QString& path) {
-                          QFile file(path);
-                          ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-                          file.write(R"({"model": "opus"})");
-                          file.close();
-                          ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner |
-                                                                      QFile::ReadOther | QFile::WriteOther));
-                          ASSERT_EQ(::chown(QFile::encodeName(path).constData(), kNobody, kNobody), 0);
-                      },
-                      kReadOnly});
-    }
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);
         const QString path = home.filePath(QStringLiteral(".claude/settings.json"));
         QFile::remove(path);
         ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
         item.make(path);
-        const QFileInfo before(path);
-        const QDateTime modified = before.lastModified();
-        const QList<HookFileChange> plan = installer().installPlan();
-        ASSERT_EQ(plan.size(), 1);
-        EXPECT_EQ(plan.front().unchanged, item.why);
-        ASSERT_EQ(installer().apply(plan), std::nullopt);
-        const std::optional<AgentHooksActions::Outcome> outcome =
-            QCoro::waitFor(AgentHooksActions::confirmAndApply(installer(), true, QStringLiteral("/bin/true"),
-                                                              [](const HookConfirmation&) {
-                                                                  ADD_FAILURE() << "nothing to confirm";
-                                                                  return true;
-                                                              }));
-        ASSERT_TRUE(outcome);
-        EXPECT_EQ(outcome->message, QStringLiteral("Claude Code: ") + item.why);
-        EXPECT_EQ(QFileInfo(path).lastModified(), modified);
-        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".kestro-backup")));
-        EXPECT_EQ(installer().status(HookAgent::claude), (HookStatus{Kind::problem, false, item.why}));
+        expectClaudeLeftAlone(installer(), item.why);
     }
     // Exactly 2^53 is still exact, and the same key in two objects is no repetition.
     QFile::remove(home.filePath(QStringLiteral(".claude/settings.json")));
@@ -325,6 +330,35 @@ TEST_F(AgentHooksInstallerTest, FilesItCannotEditSafelyAreLeftAsTheyAre)
     const QList<HookFileChange> plan = installer().installPlan();
     ASSERT_EQ(plan.size(), 1);
     EXPECT_TRUE(plan.front().unchanged.isEmpty());
+}
+
+// Another user's file, which anyone may write: replacing it would make it ours.
+TEST_F(AgentHooksInstallerTest, AFileAnotherUserOwnsIsLeftAsItIs)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can give a file to another user; run as root to check the owner";
+    }
+    write(QStringLiteral(".claude/settings.json"), R"({"model": "opus"})",
+          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther);
+    ASSERT_EQ(::chown(QFile::encodeName(installer().claudeFile()).constData(), kNobody, kNobody), 0);
+    expectClaudeLeftAlone(installer(), kReadOnly);
+}
+
+// A file we may write in a folder we may not: the new file cannot be made beside it, so nothing is
+// begun. Root writes any folder whatever its mode; the read-only mounts below stand in for it.
+TEST_F(AgentHooksInstallerTest, AFileInAFolderWeMayNotWriteIsLeftAsItIs)
+{
+    if (::geteuid() == 0) {
+        GTEST_SKIP()
+            << "root writes a folder of mode 0555; FoldersMountedReadOnlyKeepTheirSettings covers it";
+    }
+    write(QStringLiteral(".claude/settings.json"), R"({"model": "opus"})");
+    const QString folder = home.filePath(QStringLiteral(".claude"));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    const auto writable = qScopeGuard(
+        [&folder] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+    expectClaudeLeftAlone(installer(), kReadOnly);
+    EXPECT_EQ(read(QStringLiteral(".claude/settings.json")), QByteArray(R"({"model": "opus"})"));
 }
 
 // A file made read-only keeps its hook as well: the removal leaves it, and so does an install
@@ -437,6 +471,126 @@ TEST_F(AgentHooksInstallerTest, TheHookCommandRunsFromAnAwkwardHome)
 }
 
 } // namespace
+
+namespace AgentHooksInstallerMounts {
+
+constexpr auto kHomeVariable = "KESTRO_READ_ONLY_HOME";
+
+// sh commands for MountedChild, the paths going as arguments.
+struct Mounts
+{
+    QStringList commands;
+    QStringList arguments;
+
+    QString argument(const QString& path)
+    {
+        arguments << path;
+        return QStringLiteral("\"${%1}\"").arg(arguments.size());
+    }
+    void readOnly(const QString& folder)
+    {
+        const QString at = argument(folder);
+        commands << QStringLiteral("mount --bind %1 %1 && mount -o remount,bind,ro %1").arg(at);
+    }
+    // After the folders: a writable file of its own over a placeholder in a read-only folder.
+    void writableOver(const QString& file, const QString& placeholder)
+    {
+        commands << QStringLiteral("mount --bind %1 %2").arg(argument(file), argument(placeholder));
+    }
+};
+
+QByteArray bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Settings files we may write in place, in folders that take no new file: Claude Code's in a folder
+// mounted read-only, Cursor's a link to a file in one, Codex's a link (where the backup would go) in
+// one to a file in a writable folder. Each is left alone with the read-only sentence, and nothing of
+// any of them, nor a new file beside them, is left behind.
+TEST(AgentHooksInstallerMounts, FoldersMountedReadOnlyKeepTheirSettings)
+{
+    const QString childHome = qEnvironmentVariable(kHomeVariable);
+    if (!childHome.isEmpty()) {
+        const AgentHooksInstaller installer(
+            childHome, childHome + QStringLiteral("/.local/share/Kestro/bin/kestro-terminal"));
+        QFile inPlace(installer.claudeFile());
+        ASSERT_TRUE(inPlace.open(QIODevice::WriteOnly | QIODevice::Append)) << "writable in place";
+        inPlace.close();
+        QFile beside(childHome + QStringLiteral("/.claude/probe"));
+        ASSERT_FALSE(beside.open(QIODevice::WriteOnly)) << "a folder that takes no new file";
+        expectClaudeLeftAlone(installer, kReadOnly);
+        EXPECT_EQ(
+            installer.status(HookAgent::cursor),
+            (HookStatus{
+                Kind::problem, false,
+                QStringLiteral(
+                    "hooks.json только для чтения — Kestro его не меняет; хук можно вписать вручную")}));
+        EXPECT_EQ(
+            installer.status(HookAgent::codex),
+            (HookStatus{Kind::problem, false,
+                        QStringLiteral("config.toml только для чтения — Kestro его не меняет; хук можно "
+                                       "вписать вручную")}));
+        return;
+    }
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString home = root.filePath(QStringLiteral("home"));
+    const QString store = root.filePath(QStringLiteral("store"));
+    const QMap<QString, QByteArray> stored = {{QStringLiteral("claude.json"), R"({"model": "opus"})"},
+                                              {QStringLiteral("cursor.json"), R"({"version": 1})"},
+                                              {QStringLiteral("config.toml"), "model = \"o3\"\n"}};
+    const QStringList folders = {home + QStringLiteral("/.claude"), home + QStringLiteral("/.cursor"),
+                                 home + QStringLiteral("/.codex"), home + QStringLiteral("/dotfiles"), store};
+    for (const QString& folder : folders) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+    }
+    for (auto it = stored.begin(); it != stored.end(); ++it) {
+        QFile file(store + QLatin1Char('/') + it.key());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(it.value());
+    }
+    for (const QString& placeholder :
+         {QStringLiteral("/.claude/settings.json"), QStringLiteral("/dotfiles/cursor.json")}) {
+        QFile file(home + placeholder);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::link(home + QStringLiteral("/dotfiles/cursor.json"),
+                            home + QStringLiteral("/.cursor/hooks.json")));
+    ASSERT_TRUE(
+        QFile::link(store + QStringLiteral("/config.toml"), home + QStringLiteral("/.codex/config.toml")));
+    QMap<QString, QStringList> before;
+    for (const QString& folder : folders) {
+        before.insert(folder, entries(folder));
+    }
+
+    Mounts mounts;
+    mounts.readOnly(home + QStringLiteral("/.claude"));
+    mounts.readOnly(home + QStringLiteral("/dotfiles"));
+    mounts.readOnly(home + QStringLiteral("/.codex"));
+    mounts.writableOver(store + QStringLiteral("/claude.json"),
+                        home + QStringLiteral("/.claude/settings.json"));
+    mounts.writableOver(store + QStringLiteral("/cursor.json"),
+                        home + QStringLiteral("/dotfiles/cursor.json"));
+    QProcessEnvironment environment;
+    environment.insert(QString::fromLatin1(kHomeVariable), home);
+    const MountedChild::Outcome outcome =
+        MountedChild::run(MountedChild::currentTest(), mounts.commands.join(QStringLiteral(" && ")),
+                          mounts.arguments, environment);
+    if (!outcome.started) {
+        GTEST_SKIP() << "no user namespace for read-only mounts: " << outcome.output.toStdString();
+    }
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.output.toStdString();
+    for (auto it = stored.begin(); it != stored.end(); ++it) {
+        EXPECT_EQ(bytes(store + QLatin1Char('/') + it.key()), it.value()) << it.key().toStdString();
+    }
+    for (const QString& folder : folders) {
+        EXPECT_EQ(entries(folder), before.value(folder)) << folder.toStdString();
+    }
+}
+
+} // namespace AgentHooksInstallerMounts
 
 namespace AgentHooksInstallerDisk {
 

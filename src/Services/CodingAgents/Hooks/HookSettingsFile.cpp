@@ -7,6 +7,7 @@
 #include <QList>
 #include <QSet>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,20 @@ constexpr quint64 kExactIntegers = 9007199254740992ULL;
 QString shown(const QString& path)
 {
     return QFileInfo(path).fileName();
+}
+
+bool mayWrite(const QByteArray& name)
+{
+    return ::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) == 0;
+}
+
+// Whether the folder holding `path` takes new files and renames: a write puts its new file (and
+// the backup) beside the old one and renames it over, so a folder that is read-only, mounted
+// read-only or immutable cannot take the change even where the file itself could be written.
+bool folderTakesNewFiles(const QString& path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    return ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 QString writeFailure(const QString& path, const PrivateFile::Error& error)
@@ -89,7 +104,9 @@ std::optional<QString> leftAloneProblem(const QString& path)
         return std::nullopt;
     }
     const bool ours = info.st_uid == ::geteuid() && (info.st_mode & S_IWUSR) != 0;
-    if (ours && ::access(name.constData(), W_OK) == 0) {
+    // The backup goes beside the path, the new file beside a link's target.
+    if (ours && mayWrite(name) && folderTakesNewFiles(path) &&
+        folderTakesNewFiles(QFileInfo(path).canonicalFilePath())) {
         return std::nullopt;
     }
     return QStringLiteral("%1 только для чтения — Kestro его не меняет; хук можно вписать вручную")

@@ -15,7 +15,8 @@
 // full disk or any other failure leaves the old file as it was and says so. A file that is not ours
 // to write in place (the user made it read-only, another user owns it, or we may not write it; a
 // link's target counts) is never written or removed: replacing it would take another user's file
-// over as ours.
+// over as ours. Nor is one whose folder takes no new file (the link's or its target's): the
+// change would stop halfway, so it is not begun.
 namespace HookSettingsFile {
 
 inline constexpr qint64 maxBytes = 8 * 1024 * 1024;
@@ -24,8 +25,8 @@ inline constexpr qint64 maxBytes = 8 * 1024 * 1024;
 Result<std::optional<QByteArray>, QString> read(const QString& path);
 
 // The sentence saying the file is left alone because it is read-only for us (its owner may not
-// write it, its owner is another user, or we may not write it in place), or none (also when there
-// is no file).
+// write it, its owner is another user, we may not write it in place, or its folder or its link's
+// takes no new file), or none (also when there is no file).
 std::optional<QString> leftAloneProblem(const QString& path);
 
 // Why a JSON text would not come back the same once read and written again (numbers beyond what a
