@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 // Runs the real executable twice on a session bus and a runtime folder of its own (the test
 // session's may hold another instance, from the end-to-end suites): the second process hands its URL
@@ -17,15 +19,19 @@
 // first it says how to and fails.
 namespace {
 
-// A private session bus that lives as long as the object.
+// A private session bus that lives as long as the object, listening where `listen` says (a bus
+// address), or on a socket of its own.
 class PrivateBus
 {
 public:
-    PrivateBus()
+    explicit PrivateBus(const QString& listen = {})
     {
-        m_daemon.start(
-            QStringLiteral("dbus-daemon"),
-            {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        QStringList arguments{QStringLiteral("--session"), QStringLiteral("--nofork"),
+                              QStringLiteral("--print-address=1")};
+        if (!listen.isEmpty()) {
+            arguments << QStringLiteral("--address=") + listen;
+        }
+        m_daemon.start(QStringLiteral("dbus-daemon"), arguments);
         if (!m_daemon.waitForStarted(10000)) {
             return;
         }
@@ -55,6 +61,15 @@ QProcessEnvironment isolatedEnvironment(const QTemporaryDir& dir, const PrivateB
     return environment;
 }
 
+// The private folders without any session bus named.
+QProcessEnvironment withoutBus(const QTemporaryDir& dir)
+{
+    QProcessEnvironment environment = withPrivateFolders(QProcessEnvironment::systemEnvironment(), dir);
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return environment;
+}
+
 bool waitForOutput(QProcess& process, QByteArray& collected, const QByteArray& wanted)
 {
     for (int attempt = 0; attempt < 300 && !collected.contains(wanted); ++attempt) {
@@ -64,13 +79,22 @@ bool waitForOutput(QProcess& process, QByteArray& collected, const QByteArray& w
     return collected.contains(wanted);
 }
 
-// The first instance, started and listening on its bus.
-bool startFirst(QProcess& first, QByteArray& output, const QProcessEnvironment& environment)
+// The first instance, started and listening on its bus (or, where `started` says, running as it
+// runs without one).
+bool startFirst(QProcess& first, QByteArray& output, const QProcessEnvironment& environment,
+                const QByteArray& started = "First instance")
 {
     first.setProcessEnvironment(environment);
     first.setProcessChannelMode(QProcess::MergedChannels);
     first.start(buildTreePath(KESTRO_EXECUTABLE), {});
-    return waitForOutput(first, output, "First instance");
+    return waitForOutput(first, output, started);
+}
+
+void removeDisplay(QProcessEnvironment& environment)
+{
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        environment.remove(QLatin1String(variable));
+    }
 }
 
 } // namespace
@@ -115,11 +139,7 @@ TEST(SecondInstanceTest, WithoutAWayToTheRunningInstanceSaysHowToReachItAndFails
     QByteArray firstOutput;
     ASSERT_TRUE(startFirst(first, firstOutput, isolatedEnvironment(dir, bus))) << firstOutput.constData();
 
-    const auto withoutDisplay = [](QProcessEnvironment& environment) {
-        for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-            environment.remove(QLatin1String(variable));
-        }
-    };
+    const auto withoutDisplay = removeDisplay;
     struct Case
     {
         const char* name;
@@ -175,4 +195,102 @@ TEST(SecondInstanceTest, WithoutAWayToTheRunningInstanceSaysHowToReachItAndFails
 
     first.terminate();
     first.waitForFinished(10000);
+}
+
+// Where the running instance has no session bus, or has the desktop session's own (the one found in
+// the runtime folder, without an address to name), a later process that cannot reach it says that,
+// and what to do, and fails; one in a terminal of that session reaches it.
+TEST(SecondInstanceTest, SaysWhereTheRunningInstanceIsWhenItHasNoBusOrTheSessionsOwn)
+{
+    const PrivateBus other;
+    ASSERT_FALSE(other.address().isEmpty()) << "dbus-daemon did not start";
+    const auto onOtherBus = [&other](QProcessEnvironment& environment) {
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), other.address());
+    };
+    const auto withoutBusOrDisplay = [](QProcessEnvironment& environment) {
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        removeDisplay(environment);
+    };
+    struct Later
+    {
+        const char* name;
+        std::function<void(QProcessEnvironment&)> change;
+        int exitCode;
+    };
+    struct First
+    {
+        const char* name;
+        // True when the first instance runs on the runtime folder's bus; else on none.
+        bool sessionsOwnBus;
+        const char* sentence;
+        std::vector<Later> later;
+    };
+    const First firsts[] = {
+        {"the first instance without a session bus",
+         false,
+         ") without a session bus, so nothing can be handed to it. Quit it and start it again on a "
+         "session bus (dbus-run-session -- kestro).\n",
+         {{"on a session bus", onOtherBus, 1},
+          {"no session bus, no display", withoutBusOrDisplay, 1},
+          {"no display, a session bus",
+           [&](QProcessEnvironment& environment) {
+               removeDisplay(environment);
+               onOtherBus(environment);
+           },
+           1}}},
+        {"the first instance on the session's own bus",
+         true,
+         ") on the desktop session's own bus, which this process cannot reach, so nothing was handed to "
+         "it. Run the same command in a terminal of that session.\n",
+         {{"another session bus", onOtherBus, 1},
+          {"no display, another session bus",
+           [&](QProcessEnvironment& environment) {
+               removeDisplay(environment);
+               onOtherBus(environment);
+           },
+           1},
+          {"no display, the session's own bus", withoutBusOrDisplay, 0}}},
+    };
+    for (const First& f : firsts) {
+        SCOPED_TRACE(f.name);
+        QTemporaryDir dir;
+        const QProcessEnvironment base = withoutBus(dir);
+        std::optional<PrivateBus> sessionsOwn;
+        QProcessEnvironment firstEnvironment = base;
+        if (f.sessionsOwnBus) {
+            sessionsOwn.emplace(QStringLiteral("unix:path=") +
+                                dir.filePath(QStringLiteral("XDG_RUNTIME_DIR/bus")));
+            ASSERT_FALSE(sessionsOwn->address().isEmpty()) << "dbus-daemon did not start";
+        } else {
+            // A bus that is not there: no session bus at all, and none started for the display.
+            firstEnvironment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                                    QStringLiteral("unix:path=") + dir.filePath(QStringLiteral("no-bus")));
+        }
+        QProcess first;
+        QByteArray firstOutput;
+        ASSERT_TRUE(
+            startFirst(first, firstOutput, firstEnvironment,
+                       f.sessionsOwnBus ? "First instance" : "running without the single-instance channel"))
+            << firstOutput.constData();
+        const QByteArray sentence =
+            "kestro: Kestro already runs (process " + QByteArray::number(first.processId()) + f.sentence;
+        for (const Later& later : f.later) {
+            SCOPED_TRACE(later.name);
+            QProcessEnvironment environment = base;
+            later.change(environment);
+            QProcess second;
+            second.setProcessEnvironment(environment);
+            second.start(buildTreePath(KESTRO_EXECUTABLE),
+                         {QStringLiteral("kestro://oauth/callback?code=secret-code")});
+            ASSERT_TRUE(second.waitForFinished(30000));
+            const QByteArray errors = second.readAllStandardError();
+
+            EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(second.exitCode(), later.exitCode) << errors.constData();
+            EXPECT_EQ(errors.contains(sentence), later.exitCode != 0) << errors.constData();
+            EXPECT_FALSE(errors.contains("secret-code"));
+        }
+        first.terminate();
+        first.waitForFinished(10000);
+    }
 }

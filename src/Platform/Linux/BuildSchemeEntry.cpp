@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringList>
@@ -12,19 +13,31 @@ KESTRO_LOGGING_CATEGORY(lcBuildSchemeEntry, "BuildSchemeEntry")
 
 namespace {
 
-QString tryExecOf(const QString& entryPath)
+// A key's value in the entry's [Desktop Entry] group; empty when the entry has none.
+QString valueOf(const QString& entryPath, const QString& key)
 {
     QFile entry(entryPath);
     if (!entry.open(QIODevice::ReadOnly | QIODevice::Text)) {
         return {};
     }
+    const QString prefix = key + QLatin1Char('=');
+    bool inMainGroup = false;
     while (!entry.atEnd()) {
         const QString line = QString::fromUtf8(entry.readLine()).trimmed();
-        if (line.startsWith(QLatin1String("TryExec="))) {
-            return line.mid(8);
+        if (line.startsWith(QLatin1Char('['))) {
+            inMainGroup = line == QLatin1String("[Desktop Entry]");
+        } else if (inMainGroup && line.startsWith(prefix)) {
+            return line.mid(prefix.size());
         }
     }
     return {};
+}
+
+// The program scripts/run's builds start: <clone>/build/<preset>/src/App/kestro.
+bool isBuildProgram(const QString& program)
+{
+    static const QRegularExpression built(QStringLiteral("^/.+/build/[^/]+/src/App/kestro$"));
+    return built.match(program).hasMatch();
 }
 
 // Takes the entry out of every "type=a.desktop;b.desktop;" line of a mimeapps.list or mimeinfo.cache;
@@ -74,7 +87,7 @@ bool removeIfGone(const QString& dataHome, const QString& configHome)
     if (!QFileInfo::exists(entry)) {
         return false;
     }
-    const QString program = tryExecOf(entry);
+    const QString program = valueOf(entry, QStringLiteral("TryExec"));
     if (!program.isEmpty() && QFileInfo(program).isExecutable()) {
         return false;
     }
@@ -86,10 +99,30 @@ bool removeIfGone(const QString& dataHome, const QString& configHome)
     return true;
 }
 
+bool removeBuildShadowIfGone(const QString& dataHome)
+{
+    const QString entry = dataHome + QStringLiteral("/applications/") + QLatin1String(kPackageId);
+    // The first word of Exec: the older scripts/run wrote the build's path unquoted, before " %u".
+    const QString program = valueOf(entry, QStringLiteral("Exec")).section(QLatin1Char(' '), 0, 0);
+    if (!isBuildProgram(program) || QFileInfo::exists(program)) {
+        return false;
+    }
+    if (!QFile::remove(entry)) {
+        qCWarning(lcBuildSchemeEntry) << "Cannot remove" << entry;
+        return false;
+    }
+    qCInfo(lcBuildSchemeEntry)
+        << "Removed a build's kestro:// handler under the package's id, its program gone:" << program;
+    return true;
+}
+
 bool removeIfGone()
 {
-    return removeIfGone(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
-                        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const bool develEntry =
+        removeIfGone(dataHome, QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    const bool shadow = removeBuildShadowIfGone(dataHome);
+    return develEntry || shadow;
 }
 
 } // namespace BuildSchemeEntry
