@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,11 +25,11 @@
 // The real executable on the test's display, each start from a profile of its own on a session bus
 // of its own, under a window manager: its main window must come on screen at every start, and what
 // waits for the first window (the tray item among it) must come even where the window manager keeps
-// the window off screen.
+// the window off screen (never mapped, or minimised before it is).
 namespace {
 
 constexpr int kCeilingMs = 60000;
-constexpr int kStarts = 4;
+constexpr int kStarts = 12;
 
 // The application started once, from a profile of its own, ended (and waited for) when the object
 // goes.
@@ -198,9 +199,82 @@ public:
         return !s_refused;
     }
 
+    _XDisplay* display() const { return m_display.get(); }
+
 private:
     static inline bool s_refused = false;
     DisplayView m_display;
+};
+
+// A window manager that minimises every window as soon as it asks to be mapped, as one with a rule
+// that starts a program minimised: the window is marked iconic (WM_STATE, _NET_WM_STATE_HIDDEN)
+// and is never mapped, so it is never exposed. Its requests are answered while the test's event
+// loop runs.
+class IconifyingWindowManager
+{
+public:
+    // Whether it now redirects the root window's children (no other window manager does).
+    bool start()
+    {
+        if (!m_withholding.start()) {
+            return false;
+        }
+        _XDisplay* display = m_withholding.display();
+        m_requests = std::make_unique<QSocketNotifier>(ConnectionNumber(display), QSocketNotifier::Read);
+        QObject::connect(m_requests.get(), &QSocketNotifier::activated, [this] { answer(); });
+        answer();
+        return true;
+    }
+
+    // The windows it has minimised.
+    int minimised() const { return m_minimised; }
+
+private:
+    void answer()
+    {
+        _XDisplay* display = m_withholding.display();
+        while (XPending(display) > 0) {
+            XEvent event{};
+            XNextEvent(display, &event);
+            if (event.type == MapRequest) {
+                minimise(event.xmaprequest.window);
+            } else if (event.type == ConfigureRequest) {
+                configure(event.xconfigurerequest);
+            }
+        }
+    }
+
+    void minimise(::Window window)
+    {
+        _XDisplay* display = m_withholding.display();
+        const Atom wmState = XInternAtom(display, "WM_STATE", False);
+        const long state[] = {IconicState, None};
+        XChangeProperty(display, window, wmState, wmState, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(state), 2);
+        const Atom hidden = XInternAtom(display, "_NET_WM_STATE_HIDDEN", False);
+        XChangeProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(&hidden), 1);
+        XFlush(display);
+        ++m_minimised;
+    }
+
+    void configure(const XConfigureRequestEvent& request)
+    {
+        XWindowChanges changes{};
+        changes.x = request.x;
+        changes.y = request.y;
+        changes.width = request.width;
+        changes.height = request.height;
+        changes.border_width = request.border_width;
+        changes.sibling = request.above;
+        changes.stack_mode = request.detail;
+        XConfigureWindow(m_withholding.display(), request.window, request.value_mask, &changes);
+        XFlush(m_withholding.display());
+    }
+
+    WithholdingWindowManager m_withholding;
+    std::unique_ptr<QSocketNotifier> m_requests;
+    int m_minimised = 0;
 };
 
 class FirstWindowTest : public ::testing::Test
@@ -301,6 +375,30 @@ TEST_F(FirstWindowTest, AMainWindowNeverExposedStillGetsTheTrayItem)
     const std::optional<DisplayView::Window> window = display.mainWindowOf(app.pid());
     ASSERT_TRUE(window.has_value()) << "the main window was never made";
     EXPECT_FALSE(window->viewable) << "the window manager mapped the window";
+}
+
+// A first window the window manager minimises before it is ever on screen is not exposed either:
+// the tray item still comes.
+TEST_F(FirstWindowTest, AMainWindowMinimisedAtItsFirstShowStillGetsTheTrayItem)
+{
+    IconifyingWindowManager windowManager;
+    ASSERT_TRUE(windowManager.start()) << "another window manager runs on the display";
+    X11TrayHost tray;
+    ASSERT_TRUE(tray.isValid());
+    tray.start();
+    AppRun app(bus);
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tray.dockedIcon().has_value(); }, kCeilingMs))
+        << "no tray item\n"
+        << app.output().constData();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return app.output().contains("The main window is minimised"); }, kCeilingMs))
+        << "the application did not see its window minimised\n"
+        << app.output().constData();
+    const std::optional<DisplayView::Window> window = display.mainWindowOf(app.pid());
+    ASSERT_TRUE(window.has_value()) << "the main window was never made";
+    EXPECT_FALSE(window->viewable) << "the window manager mapped the window";
+    EXPECT_GE(windowManager.minimised(), 1);
 }
 
 } // namespace
