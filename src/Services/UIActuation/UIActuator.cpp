@@ -261,9 +261,14 @@ QCoro::Task<UIActionResult> UIActuator::runInTurn(QString name, QJsonObject para
     co_return co_await runNative(std::move(name), std::move(params));
 }
 
-QCoro::Task<bool> UIActuator::bringObservedAppToFront()
+QCoro::Task<std::optional<UIAppFront::Front>> UIActuator::takeObservedFront()
 {
-    return m_front.bringToFront(m_front.observedApp());
+    return m_front.takeFront(m_front.observedApp());
+}
+
+bool UIActuator::holdsFront(const UIAppFront::Front& front)
+{
+    return m_front.holdsFront(front);
 }
 
 QCoro::Task<bool> UIActuator::bringAppToFront(qint64 pid)
