@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <QCoro/QCoroTask>
 
@@ -520,6 +521,116 @@ TEST_F(AgentDesktopBackendTest, PointerClicksNeedTheApplicationInFrontAndFallBac
     const UIActionResult away = act(QStringLiteral("click"), {{"el", 2}, {"count", 2}});
     EXPECT_EQ(away.error, QStringLiteral("NOT_FRONT"));
     EXPECT_TRUE(peer.callsOf({QStringLiteral("mouse-click")}).isEmpty());
+}
+
+// Keys and clicks through the tool go to the window that held the keyboard when the action began:
+// a second window of the same application taking the keyboard while a step of the tool runs ends the
+// action before its next click, its Return or the native click after it; a stop then ends it too.
+TEST_F(AgentDesktopBackendTest, KeysAndClicksStopWhenAnotherWindowTakesTheKeyboardOrAStopComes)
+{
+    observe();
+    const QString h = QStringLiteral("--headed");
+    const QString notFront = QStringLiteral("не удалось вывести приложение вперёд");
+    const QString stopped = QStringLiteral("ввод остановлен");
+    const QByteArray refusedSafely =
+        R"({"ok":false,"error":{"code":"NOT_PRESSABLE","disposition":{"retry":"safe"}}})";
+    enum Meanwhile
+    {
+        SecondWindow,
+        Stop
+    };
+    const struct
+    {
+        const char* name;
+        QString action;
+        QJsonObject params;
+        // The tool's command whose run waits while the user acts, and its answer.
+        QString gated;
+        QByteArray answer;
+        Meanwhile meanwhile;
+        QList<QStringList> runs;
+        QString error;
+        QString detail;
+    } cases[] = {
+        {"the Return after the tool's typing, a second window",
+         QStringLiteral("type_text"),
+         {{"el", 4}, {"text", "hi"}, {"submit", true}},
+         QStringLiteral("type"),
+         {},
+         SecondWindow,
+         {{"type", "@e", "hi"}},
+         QStringLiteral("NOT_FRONT"),
+         notFront + QStringLiteral(" (набрано 2 симв., Enter не нажат)")},
+        {"the Return after the tool's typing, a stop",
+         QStringLiteral("type_text"),
+         {{"el", 4}, {"text", "hi"}, {"submit", true}},
+         QStringLiteral("type"),
+         {},
+         Stop,
+         {{"type", "@e", "hi"}},
+         QStringLiteral("FAILED"),
+         stopped},
+        {"the pointer click after a refused press, a second window",
+         QStringLiteral("press"),
+         {{"el", 2}},
+         QStringLiteral("click"),
+         refusedSafely,
+         SecondWindow,
+         {{"click", h, "@b"}},
+         QStringLiteral("NOT_FRONT"),
+         notFront},
+        {"the pointer click after a refused press, a stop",
+         QStringLiteral("press"),
+         {{"el", 2}},
+         QStringLiteral("click"),
+         refusedSafely,
+         Stop,
+         {{"click", h, "@b"}},
+         QStringLiteral("FAILED"),
+         stopped},
+        {"the native click after a refused pointer click, a second window",
+         QStringLiteral("click"),
+         {{"el", 2}, {"count", 2}},
+         QStringLiteral("mouse-click"),
+         R"({"ok":false,"error":{"code":"NO_POINTER"}})",
+         SecondWindow,
+         {{"mouse-click", h, "--xy", "150,75", "--button", "left", "--count", "2"}},
+         QStringLiteral("NOT_FRONT"),
+         notFront},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        input.activeWindowId = 7;
+        input.events.clear();
+        peer.clearCalls();
+        peer.drop(QStringLiteral("open"));
+        peer.put(c.gated + QStringLiteral(".mode"), "gate:open");
+        if (!c.answer.isEmpty()) {
+            peer.put(c.gated + QStringLiteral(".json"), c.answer);
+        }
+        // The user acts once the gated command has started, and only then lets it answer.
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (peer.callsOf({c.gated}).isEmpty()) {
+                return;
+            }
+            watch.stop();
+            if (c.meanwhile == SecondWindow) {
+                input.activeWindowId = 8;
+            } else {
+                actuator.stopInput();
+            }
+            peer.put(QStringLiteral("open"), {});
+        });
+        watch.start(5);
+        const UIActionResult result = act(c.action, c.params);
+        peer.drop(c.gated + QStringLiteral(".mode"));
+        peer.drop(c.gated + QStringLiteral(".json"));
+        EXPECT_EQ(toolRuns(), c.runs);
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(result.detail, c.detail);
+        EXPECT_FALSE(input.events.contains(QStringLiteral("down 1"))) << "no native click";
+    }
 }
 
 TEST_F(AgentDesktopBackendTest, PicturePointsMapToTheScreenThroughTheLastPicture)

@@ -1,5 +1,6 @@
 #include "UIActuatorFixture.h"
 
+#include "Core/Base/PauseFor.h"
 #include "Services/UIActuation/UIActionParams.h"
 #include "Services/UIActuation/UITreeReader.h"
 
@@ -199,19 +200,45 @@ TEST_F(UIActuatorTest, AnActionAskedDuringAnObservationWaitsForItsNumbers)
     EXPECT_EQ(accessibility.tree().done().constLast().object, actuator.registry().element(okNumber)->element);
 }
 
-// A stop (the voice layer switching off) that comes while press or focus waits, for the element's
-// answer or for the application to come to the front, ends the action there: no focus moves and
-// no fallback click follows.
-TEST_F(UIActuatorTest, AStopWhilePressOrFocusWaitsEndsTheirFallbackClick)
+// An outside tool that is asked first, lets `meanwhile` act while it answers, and answers nothing.
+class PassingTool : public UIOutsideTool
+{
+public:
+    bool isEnabled() const override { return true; }
+    QCoro::Task<std::optional<UIObservation>> observe(qint64, QString, UINativeActions&) override
+    {
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<UIActionResult>> run(QString, QJsonObject, UINativeActions&) override
+    {
+        co_await pauseFor(1ms);
+        if (meanwhile) {
+            meanwhile();
+        }
+        co_return std::nullopt;
+    }
+    void forgetElements() override {}
+
+    std::function<void()> meanwhile;
+};
+
+// A stop (the voice layer switching off) that comes while an action waits, for the outside tool's
+// answer, the element's or the application's window to come to the front, ends the action there: no
+// focus moves, no fallback click follows, and activate_app and focus_window bring no window forward
+// after it.
+TEST_F(UIActuatorTest, AStopWhileAnActionWaitsEndsItsPendingClicksAndWindowMoves)
 {
     observe();
     // The check box has no action of its own: its press falls back to a click at its centre.
     const AccessibleRef checkBox = accessibility.tree().childAt(window, 4).value();
     ASSERT_EQ(accessibility.tree().node(checkBox).name, QStringLiteral("Запомнить"));
-    const int checkBoxNumber = numberOf(checkBox);
-    const int fieldNumber = numberOf(field);
+    const QJsonObject checkBoxElement{{QStringLiteral("el"), numberOf(checkBox)}};
+    const QJsonObject fieldElement{{QStringLiteral("el"), numberOf(field)}};
+    const QJsonObject editor{{QStringLiteral("app"), "editor"}};
+    const QJsonObject draft{{QStringLiteral("title"), "draft"}};
     enum Wait
     {
+        ToolAnswers,
         ElementAnswers,
         FrontComes
     };
@@ -219,34 +246,51 @@ TEST_F(UIActuatorTest, AStopWhilePressOrFocusWaitsEndsTheirFallbackClick)
     {
         const char* name;
         QString action;
-        int element;
+        QJsonObject params;
         Wait wait;
         // What the desktop saw.
         QStringList events;
     } cases[] = {
-        {"press, while the element answers", "press", checkBoxNumber, ElementAnswers, {}},
+        {"press, while the element answers", "press", checkBoxElement, ElementAnswers, {}},
         {"press, while its application comes to the front",
          "press",
-         checkBoxNumber,
+         checkBoxElement,
          FrontComes,
          {QStringLiteral("activate 7")}},
         {"focus, while its application comes to the front",
          "focus",
-         fieldNumber,
+         fieldElement,
          FrontComes,
          {QStringLiteral("activate 7")}},
         // The field does not answer: its focus falls back to a click.
-        {"focus, while the element answers", "focus", fieldNumber, ElementAnswers, {}},
+        {"focus, while the element answers", "focus", fieldElement, ElementAnswers, {}},
+        {"activate_app, while the outside tool answers", "activate_app", editor, ToolAnswers, {}},
+        {"focus_window, while the outside tool answers", "focus_window", draft, ToolAnswers, {}},
+        {"activate_app, while its window comes to the front",
+         "activate_app",
+         editor,
+         FrontComes,
+         {QStringLiteral("activate 7")}},
+        {"focus_window, while its window comes to the front",
+         "focus_window",
+         draft,
+         FrontComes,
+         {QStringLiteral("activate 7")}},
     };
+    PassingTool tool;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         input.events.clear();
         accessibility.tree().clearDone();
         accessibility.tree().node(field).answers =
             c.action != QLatin1String("focus") || c.wait != ElementAnswers;
-        if (c.wait == FrontComes) {
-            input.active = 77;
-            input.activeWindowId = 70;
+        // Another application is in front unless the element is asked first.
+        input.active = c.wait == ElementAnswers ? kAppPid : 77;
+        input.activeWindowId = c.wait == ElementAnswers ? 7 : 70;
+        if (c.wait == ToolAnswers) {
+            actuator.setOutsideTool(&tool);
+            tool.meanwhile = [&] { actuator.stopInput(); };
+        } else if (c.wait == FrontComes) {
             input.then = [&](const QString& event) {
                 if (event.startsWith(QLatin1String("activate"))) {
                     actuator.stopInput();
@@ -255,7 +299,8 @@ TEST_F(UIActuatorTest, AStopWhilePressOrFocusWaitsEndsTheirFallbackClick)
         } else {
             accessibility.tree().onReach = [&] { actuator.stopInput(); };
         }
-        const UIActionResult result = act(c.action, {{QStringLiteral("el"), c.element}});
+        const UIActionResult result = act(c.action, c.params);
+        actuator.setOutsideTool(nullptr);
         input.then = nullptr;
         accessibility.tree().onReach = nullptr;
         EXPECT_EQ(result.error, QStringLiteral("FAILED"));

@@ -354,10 +354,10 @@ TEST_F(UIActuatorTest, PressKeysPressesCombinationsInOrderAndAnswersItsCases)
     }
 }
 
-// Keys and fallback clicks go to the window that held the keyboard when the action began: another
-// window of the same application (a second document window) taking the keyboard stops them there,
-// as another application's would, and the answer says how far the action got. Where the desktop
-// names none of the application's windows as the one with the keyboard, nothing is sent at all.
+// Keys, fallback clicks and a drag's moves go to the window that held the keyboard when the action began:
+// another window of the same application (a second document window) taking the keyboard stops them there, as
+// another application's would, and the answer says how far the action got. Where the desktop names none of
+// the application's windows as the one with the keyboard, nothing is sent at all.
 TEST_F(UIActuatorTest, AnotherWindowOfTheSameApplicationStopsKeysAndClicks)
 {
     observe();
@@ -395,6 +395,13 @@ TEST_F(UIActuatorTest, AnotherWindowOfTheSameApplicationStopsKeysAndClicks)
          notFront + QStringLiteral(" (нажато 1 из 2)"),
          {"keys 97"}},
         {"focus: its fallback click", "focus", {{"el", numberOf(field)}}, "answer", {}, {}},
+        // The pointer stops where the other window took the keyboard and lets go of the button.
+        {"drag: its moves",
+         "drag",
+         {{"from", QJsonObject{{"x", 10}, {"y", 10}}}, {"to", QJsonObject{{"x", 210}, {"y", 10}}}},
+         "move 20,10",
+         notFront,
+         {"move 10,10", "down 1", "move 20,10", "up 1"}},
         {"type_text: no window has the keyboard", "type_text", {{"text", "ab"}}, {}, notFront, {}},
         {"click: no window has the keyboard", "click", {{"x", 1}, {"y", 1}}, {}, notFront, {}},
     };

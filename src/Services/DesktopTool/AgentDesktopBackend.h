@@ -24,7 +24,12 @@ class DesktopToolRunner;
 // element of the table ("el" or "element"): through the tool by the element's reference, or at
 // the centre of its frame (the tool's pointer, else the native path) when the element has no
 // reference, the action needs the pointer, or the tool refuses but says a repeat is safe. Anything
-// else is left to the native path. Lives on the main thread.
+// else is left to the native path. Keys and clicks go to the window of the observed application
+// that holds the keyboard once the action brought it to the front (the actuator's own front check,
+// through UINativeActions): the tool's headed commands, its typing, its Return and the pointer
+// clicks run only while that window still holds it and no stop came, and answer NOT_FRONT with
+// what was typed, as the native typing does, when another window (of another application or the
+// same one) took it. Lives on the main thread.
 class AgentDesktopBackend : public QObject, public UIOutsideTool
 {
     Q_OBJECT
@@ -72,6 +77,9 @@ private:
                                          UINativeActions& native);
     QCoro::Task<UIActionResult> mouseClick(QPointF at, QJsonObject params, UINativeActions& native);
     QCoro::Task<UIActionResult> readText(DesktopToolElement element);
+    // Nothing when the action's next key or click may go: its window taken at the first of them,
+    // holding the keyboard still, and no stop; else the answer, NOT_FRONT with `notFront`.
+    QCoro::Task<std::optional<UIActionResult>> blocked(UINativeActions& native, UIActionResult notFront);
     QString pictureFile() const;
 
     DesktopToolRunner& m_runner;
@@ -82,4 +90,6 @@ private:
     DesktopToolElements m_elements;
     QPointF m_imageOrigin;
     double m_imageScale = 0;
+    // The window the action that runs now sends its keys and clicks to.
+    std::optional<UIAppFront::Front> m_front;
 };

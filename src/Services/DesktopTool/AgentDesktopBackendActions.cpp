@@ -3,8 +3,10 @@
 
 #include "Services/DesktopTool/AgentDesktopBackend.h"
 
+#include "Core/Base/GraphemeCount.h"
 #include "Core/Base/LogCategory.h"
 #include "Services/DesktopTool/DesktopToolRunner.h"
+#include "Services/UIActuation/UIActionSupport.h"
 
 #include <QPointer>
 
@@ -19,6 +21,11 @@ const QString kNoImage = QStringLiteral("снимка окна нет");
 const QString kNoElementDetail = QStringLiteral("нет элемента с таким номером — нужно новое наблюдение");
 const QString kNoFrame = QStringLiteral("у элемента нет рамки");
 const QString kHeaded = QStringLiteral("--headed");
+
+UIActionResult frontRefused()
+{
+    return UIActionResult::failure(QStringLiteral("NOT_FRONT"), UIActionSupport::kNotFront);
+}
 
 bool isTrue(const QJsonValue& value)
 {
@@ -79,6 +86,7 @@ QString pointArgument(const std::pair<qint64, qint64>& point)
 QCoro::Task<std::optional<UIActionResult>> AgentDesktopBackend::run(QString name, QJsonObject params,
                                                                     UINativeActions& native)
 {
+    m_front.reset();
     const QJsonValue imageX = params.value(QLatin1String("image_x"));
     const QJsonValue imageY = params.value(QLatin1String("image_y"));
     if (name == QLatin1String("click") && imageX.isDouble() && imageY.isDouble()) {
@@ -148,7 +156,14 @@ QCoro::Task<UIActionResult> AgentDesktopBackend::elementAction(QString name, QJs
         const QString text = params.value(QLatin1String("text")).toString();
         const Acted typed = co_await act({QStringLiteral("type"), ref, text}, name, params, element, native);
         // Return goes only after the tool's own typing: the native typing presses it itself.
-        if (self && typed.byTool && typed.result.ok && isTrue(params.value(QLatin1String("submit")))) {
+        if (!self || !typed.byTool || !typed.result.ok || !isTrue(params.value(QLatin1String("submit")))) {
+            co_return typed.result;
+        }
+        if (std::optional<UIActionResult> refused =
+                co_await blocked(native, UIActionSupport::leftFrontBeforeReturn(graphemeCount(text)))) {
+            co_return *refused;
+        }
+        if (self) {
             co_await m_runner.call({QStringLiteral("press"), QStringLiteral("return")});
         }
         co_return typed.result;
@@ -190,6 +205,18 @@ QCoro::Task<AgentDesktopBackend::Acted> AgentDesktopBackend::act(QStringList arg
                                                                  UINativeActions& native)
 {
     QPointer self(this);
+    // The headed commands may click, the typing posts keys: both go to the action's window only.
+    if (arguments.contains(kHeaded) || arguments.first() == QLatin1String("type")) {
+        const UIActionResult notFront = arguments.first() == QLatin1String("type")
+                                            ? UIActionSupport::leftFrontWhileTyping(0)
+                                            : frontRefused();
+        if (std::optional<UIActionResult> refused = co_await blocked(native, notFront)) {
+            co_return Acted{*refused, true};
+        }
+        if (!self) {
+            co_return Acted{UIActionResult::failure(QStringLiteral("FAILED"), QString()), false};
+        }
+    }
     const QJsonObject answer = co_await m_runner.call(std::move(arguments));
     if (!self) {
         co_return Acted{UIActionResult::failure(QStringLiteral("FAILED"), QString()), false};
@@ -253,6 +280,10 @@ QCoro::Task<UIActionResult> AgentDesktopBackend::physical(QString name, QJsonObj
         if (!self) {
             co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
         }
+        if (std::optional<UIActionResult> refused =
+                co_await blocked(native, UIActionSupport::leftFrontWhileTyping(0))) {
+            co_return *refused;
+        }
         working.remove(QStringLiteral("x"));
         working.remove(QStringLiteral("y"));
         if (name == QLatin1String("set_value") && !working.contains(QLatin1String("text")) &&
@@ -268,8 +299,8 @@ QCoro::Task<UIActionResult> AgentDesktopBackend::mouseClick(QPointF at, QJsonObj
                                                             UINativeActions& native)
 {
     QPointer self(this);
-    if (!co_await native.bringObservedAppToFront()) {
-        co_return UIActionResult::failure(QStringLiteral("NOT_FRONT"), QString());
+    if (std::optional<UIActionResult> refused = co_await blocked(native, frontRefused())) {
+        co_return *refused;
     }
     if (!self) {
         co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
@@ -299,5 +330,31 @@ QCoro::Task<UIActionResult> AgentDesktopBackend::mouseClick(QPointF at, QJsonObj
         {QStringLiteral("y"), at.y()},
         {QStringLiteral("count"), count},
         {QStringLiteral("button"), button.isString() ? button : QJsonValue(QStringLiteral("left"))}};
+    if (std::optional<UIActionResult> refused = co_await blocked(native, frontRefused())) {
+        co_return *refused;
+    }
     co_return co_await native.runNative(QStringLiteral("click"), fallback);
+}
+
+QCoro::Task<std::optional<UIActionResult>> AgentDesktopBackend::blocked(UINativeActions& native,
+                                                                        UIActionResult notFront)
+{
+    QPointer self(this);
+    if (!m_front) {
+        const std::optional<UIAppFront::Front> taken = co_await native.takeObservedFront();
+        if (!self) {
+            co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
+        }
+        if (!taken) {
+            co_return native.stopped() ? UIActionSupport::stoppedResult() : frontRefused();
+        }
+        m_front = taken;
+    }
+    if (native.stopped()) {
+        co_return UIActionSupport::stoppedResult();
+    }
+    if (!native.holdsFront(*m_front)) {
+        co_return notFront;
+    }
+    co_return std::nullopt;
 }

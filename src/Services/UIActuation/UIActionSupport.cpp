@@ -70,4 +70,17 @@ UIActionResult stoppedResult()
     return UIActionResult::failure(QStringLiteral("FAILED"), kStopped);
 }
 
+UIActionResult leftFrontWhileTyping(qsizetype typed)
+{
+    return UIActionResult::failure(QStringLiteral("NOT_FRONT"),
+                                   QStringLiteral("%1 (набрано %2 симв.)").arg(kNotFront).arg(typed));
+}
+
+UIActionResult leftFrontBeforeReturn(qsizetype typed)
+{
+    return UIActionResult::failure(
+        QStringLiteral("NOT_FRONT"),
+        QStringLiteral("%1 (набрано %2 симв., Enter не нажат)").arg(kNotFront).arg(typed));
+}
+
 } // namespace UIActionSupport

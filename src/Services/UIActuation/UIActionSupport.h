@@ -77,5 +77,9 @@ void clickAt(DesktopInput& input, QPoint at, DesktopInput::Button button, int co
 // Whether the action that runs now was stopped (never without `stops`), and its answer then.
 bool stopped(const UIActionStops* stops);
 UIActionResult stoppedResult();
+// The answers of a typing whose window lost the keyboard after `typed` characters: before its
+// next characters, and before its Return.
+UIActionResult leftFrontWhileTyping(qsizetype typed);
+UIActionResult leftFrontBeforeReturn(qsizetype typed);
 
 } // namespace UIActionSupport

@@ -23,6 +23,12 @@ namespace {
 
 constexpr int kFewElements = 5;
 
+UIActionResult stoppedBeforeStart(const QString& name)
+{
+    qCInfo(lcComputerControl, "%s: остановлено до начала", qPrintable(name));
+    return stoppedResult();
+}
+
 } // namespace
 
 class UIActuator::Turn
@@ -48,7 +54,7 @@ UIActuator::UIActuator(Accessibility& accessibility, DesktopInput& input, Mask m
       m_front(input, m_registry, ownPid, timing),
       m_elementActions(accessibility, input, m_registry, m_front, m_mask, &m_stops),
       m_inputActions(accessibility, input, m_registry, m_front, timing, &m_stops),
-      m_appActions(accessibility, input, m_front, m_mask)
+      m_appActions(accessibility, input, m_front, m_mask, &m_stops)
 {}
 
 const QStringList& UIActuator::supported()
@@ -234,8 +240,7 @@ QCoro::Task<UIActionResult> UIActuator::runInTurn(QString name, QJsonObject para
 {
     QPointer self(this);
     if (m_stops.count() != asked) {
-        qCInfo(lcComputerControl, "%s: остановлено до начала", qPrintable(name));
-        co_return UIActionResult::failure(QStringLiteral("FAILED"), kStopped);
+        co_return stoppedBeforeStart(name);
     }
     m_stops.beginAction(asked);
     if (m_tool && m_tool->isEnabled()) {
@@ -248,13 +253,22 @@ QCoro::Task<UIActionResult> UIActuator::runInTurn(QString name, QJsonObject para
                    done->ok ? "ok" : qPrintable(done->error), qPrintable(m_mask(done->detail)));
             co_return *done;
         }
+        // The stop may have come while the tool was asked.
+        if (m_stops.stopped()) {
+            co_return stoppedBeforeStart(name);
+        }
     }
     co_return co_await runNative(std::move(name), std::move(params));
 }
 
-QCoro::Task<bool> UIActuator::bringObservedAppToFront()
+QCoro::Task<std::optional<UIAppFront::Front>> UIActuator::takeObservedFront()
 {
-    return m_front.bringToFront(m_front.observedApp());
+    return m_front.takeFront(m_front.observedApp());
+}
+
+bool UIActuator::holdsFront(const UIAppFront::Front& front)
+{
+    return m_front.holdsFront(front);
 }
 
 QCoro::Task<bool> UIActuator::bringAppToFront(qint64 pid)

@@ -76,7 +76,9 @@ private:
     // Runs the action asked when the stops counted `asked`, unless a stop came since.
     QCoro::Task<UIActionResult> runInTurn(QString name, QJsonObject params, quint64 asked);
     QCoro::Task<UIActionResult> runNative(QString name, QJsonObject params) override;
-    QCoro::Task<bool> bringObservedAppToFront() override;
+    QCoro::Task<std::optional<UIAppFront::Front>> takeObservedFront() override;
+    bool holdsFront(const UIAppFront::Front& front) override;
+    bool stopped() const override { return m_stops.stopped(); }
     QCoro::Task<bool> bringAppToFront(qint64 pid) override;
     QStringList windowTitles(qint64 pid) override;
     QCoro::Task<QStringList> menuTitles(qint64 pid) override;

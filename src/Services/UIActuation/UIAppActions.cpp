@@ -8,6 +8,7 @@
 #include "Services/UIActuation/UIMenuReader.h"
 
 #include <QJsonArray>
+#include <QPointer>
 
 #include <QCoro/QCoroFuture>
 
@@ -28,8 +29,9 @@ constexpr double kMaxWaitSeconds = 30;
 } // namespace
 
 UIAppActions::UIAppActions(Accessibility& accessibility, DesktopInput& input, UIAppFront& front,
-                           UITextMask mask, QObject* parent)
-    : QObject(parent), m_accessibility(accessibility), m_input(input), m_front(front), m_mask(std::move(mask))
+                           UITextMask mask, const UIActionStops* stops, QObject* parent)
+    : QObject(parent), m_accessibility(accessibility), m_input(input), m_front(front),
+      m_mask(std::move(mask)), m_stops(stops)
 {}
 
 QCoro::Task<QStringList> UIAppActions::menuTitles(qint64 pid)
@@ -136,10 +138,26 @@ QCoro::Task<UIActionResult> UIAppActions::activateApp(QJsonObject params)
         co_return UIActionResult::failure(QStringLiteral("NOT_FOUND"),
                                           QStringLiteral("не запущено — open_app"));
     }
-    if (!co_await m_front.bringToFront(app->pid)) {
-        co_return UIActionResult::failure(QStringLiteral("NOT_FRONT"), QString());
+    if (std::optional<UIActionResult> failed = co_await toFront(app->pid)) {
+        co_return *failed;
     }
     co_return UIActionResult::success(app->name);
+}
+
+QCoro::Task<std::optional<UIActionResult>> UIAppActions::toFront(qint64 pid, unsigned long window)
+{
+    QPointer self(this);
+    const bool inFront = co_await m_front.bringToFront(pid, window, m_stops);
+    if (!self) {
+        co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
+    }
+    if (stopped(m_stops)) {
+        co_return stoppedResult();
+    }
+    if (!inFront) {
+        co_return UIActionResult::failure(QStringLiteral("NOT_FRONT"), QString());
+    }
+    co_return std::nullopt;
 }
 
 // Asks every window of the application to close, as its own close button would: the
@@ -193,14 +211,14 @@ QCoro::Task<UIActionResult> UIAppActions::focusWindow(QJsonObject params)
                 continue;
             }
             // Un-minimised, raised and focused by the window manager.
-            if (!co_await m_front.bringToFront(app.pid, window.id)) {
-                co_return UIActionResult::failure(QStringLiteral("NOT_FRONT"), QString());
+            if (std::optional<UIActionResult> failed = co_await toFront(app.pid, window.id)) {
+                co_return *failed;
             }
             co_return UIActionResult::success(m_mask(app.name + QStringLiteral(" — ") + title));
         }
         if (windows.isEmpty() && wanted.isEmpty() && params.contains(QLatin1String("app"))) {
-            if (!co_await m_front.bringToFront(app.pid)) {
-                co_return UIActionResult::failure(QStringLiteral("NOT_FRONT"), QString());
+            if (std::optional<UIActionResult> failed = co_await toFront(app.pid)) {
+                co_return *failed;
             }
             co_return UIActionResult::success(app.name);
         }

@@ -20,8 +20,10 @@ class UIAppActions : public QObject
     Q_OBJECT
 
 public:
+    // With `stops`, an action that was stopped brings no window forward after it and ends its wait
+    // for one.
     UIAppActions(Accessibility& accessibility, DesktopInput& input, UIAppFront& front, UITextMask mask,
-                 QObject* parent = nullptr);
+                 const UIActionStops* stops = nullptr, QObject* parent = nullptr);
 
     // The actions (UIActionTable names them).
     QCoro::Task<UIActionResult> selectMenu(QJsonObject params);
@@ -36,9 +38,13 @@ public:
 private:
     QList<UIAppFront::RunningApp> candidates(const QJsonObject& params);
     std::optional<UIAppFront::RunningApp> namedApp(const QJsonObject& params);
+    // Brings the window (one of the process's when 0) to the front: nothing once it is there,
+    // else the answer of the action.
+    QCoro::Task<std::optional<UIActionResult>> toFront(qint64 pid, unsigned long window = 0);
 
     Accessibility& m_accessibility;
     DesktopInput& m_input;
     UIAppFront& m_front;
     UITextMask m_mask;
+    const UIActionStops* m_stops;
 };

@@ -120,7 +120,7 @@ QStringList UIAppFront::windowTitles(qint64 pid)
     return titles;
 }
 
-QCoro::Task<bool> UIAppFront::bringToFront(qint64 pid, unsigned long window)
+QCoro::Task<bool> UIAppFront::bringToFront(qint64 pid, unsigned long window, const UIActionStops* stops)
 {
     QPointer self(this);
     if (pid <= 0) {
@@ -147,10 +147,10 @@ QCoro::Task<bool> UIAppFront::bringToFront(qint64 pid, unsigned long window)
     for (int poll = 0; poll < m_timing.frontPolls; ++poll) {
         if (m_input.activeProcess() == pid) {
             co_await pauseFor(m_timing.frontSettle);
-            co_return bool(self);
+            co_return self && !UIActionSupport::stopped(stops);
         }
         co_await pauseFor(m_timing.frontPoll);
-        if (!self) {
+        if (!self || UIActionSupport::stopped(stops)) {
             co_return false;
         }
     }

@@ -52,8 +52,9 @@ public:
     // The titles of the application's top-level windows, in stacking order.
     QStringList windowTitles(qint64 pid);
     // Activates a window of the process (a shown one first unless `window` names it) and waits
-    // until it is in front.
-    QCoro::Task<bool> bringToFront(qint64 pid, unsigned long window = 0);
+    // until it is in front; with `stops`, a stop of the action ends the wait with false.
+    QCoro::Task<bool> bringToFront(qint64 pid, unsigned long window = 0,
+                                   const UIActionStops* stops = nullptr);
 
     // The window an action's input is meant for: the application's window that held the keyboard
     // when the action began, by the id the desktop gives it. 0 where the desktop lists no window of

@@ -55,14 +55,6 @@ UIActionResult untypeable(const QString& text, qsizetype at)
                                        .arg(graphemeCount(text.left(at))));
 }
 
-// The application left the front while its keys were being typed, after `typed` of them.
-UIActionResult leftFront(const QString& typed)
-{
-    return UIActionResult::failure(
-        QStringLiteral("NOT_FRONT"),
-        QStringLiteral("%1 (набрано %2 симв.)").arg(kNotFront).arg(graphemeCount(typed)));
-}
-
 } // namespace
 
 UIInputActions::UIInputActions(Accessibility& accessibility, DesktopInput& input,
@@ -135,7 +127,8 @@ QCoro::Task<UIActionResult> UIInputActions::drag(QJsonObject params)
     if (!input.isAvailable()) {
         co_return UIActionResult::failure(QStringLiteral("FAILED"), kNoInput);
     }
-    if (!co_await m_front.takeFront(m_front.observedApp())) {
+    const std::optional<UIAppFront::Front> front = co_await m_front.takeFront(m_front.observedApp());
+    if (!front) {
         co_return UIActionResult::failure(QStringLiteral("NOT_FRONT"), kNotFront);
     }
     if (!self) {
@@ -148,14 +141,31 @@ QCoro::Task<UIActionResult> UIInputActions::drag(QJsonObject params)
     input.movePointer(pixel(*from));
     input.button(DesktopInput::Button::Left, true);
     co_await pauseFor(timing.dragHold);
-    for (int step = 1; step <= kDragSteps; ++step) {
-        const double t = double(step) / kDragSteps;
-        input.movePointer(pixel(*from + t * (*to - *from)));
-        co_await pauseFor(timing.dragStep);
+    // Each move and the release wait for their window as a click does: after a stop, or once
+    // another window holds the keyboard, the pointer moves no further.
+    std::optional<UIActionResult> ended;
+    for (int step = 1; step <= kDragSteps + 1 && !ended; ++step) {
+        ended = !self ? UIActionResult::failure(QStringLiteral("FAILED"), QString()) : interrupted(*front);
+        if (!ended && step <= kDragSteps) {
+            const double t = double(step) / kDragSteps;
+            input.movePointer(pixel(*from + t * (*to - *from)));
+            co_await pauseFor(timing.dragStep);
+        }
     }
-    // A drag that was started always lets go of the button.
+    // A drag that was started always lets go of the button, also one that ended early.
     input.button(DesktopInput::Button::Left, false);
-    co_return UIActionResult::success();
+    co_return ended.value_or(UIActionResult::success());
+}
+
+std::optional<UIActionResult> UIInputActions::interrupted(const UIAppFront::Front& front)
+{
+    if (stopped(m_stops)) {
+        return stoppedResult();
+    }
+    if (!m_front.holdsFront(front)) {
+        return UIActionResult::failure(QStringLiteral("NOT_FRONT"), kNotFront);
+    }
+    return std::nullopt;
 }
 
 QCoro::Task<UIActionResult> UIInputActions::scroll(QJsonObject params)
@@ -235,10 +245,7 @@ QCoro::Task<UIActionResult> UIInputActions::typeText(QJsonObject params)
             co_return stoppedResult();
         }
         if (!m_front.holdsFront(*front)) {
-            co_return UIActionResult::failure(QStringLiteral("NOT_FRONT"),
-                                              QStringLiteral("%1 (набрано %2 симв., Enter не нажат)")
-                                                  .arg(kNotFront)
-                                                  .arg(graphemeCount(text)));
+            co_return leftFrontBeforeReturn(graphemeCount(text));
         }
         m_input.pressKeys({}, kReturnKeysym);
     }
@@ -293,7 +300,8 @@ QCoro::Task<std::optional<UIActionResult>> UIInputActions::type(QString text, UI
             }
             m_input.unmapKeys();
             if (!going) {
-                co_return stopped(m_stops) ? stoppedResult() : leftFront(text.left(at + done));
+                co_return stopped(m_stops) ? stoppedResult()
+                                           : leftFrontWhileTyping(graphemeCount(text.left(at + done)));
             }
             done += mapped;
         }

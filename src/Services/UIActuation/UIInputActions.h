@@ -31,8 +31,9 @@ public:
     // The actions (UIActionTable names them). The keys of type_text and press_keys go to the
     // observed application only: it is brought to the front first, and the window that then holds
     // the keyboard must still hold it before every chunk of the text, every combination and the
-    // Return; when it does not (another application's window or another of its own took it), or
-    // the action was stopped, nothing more is typed or pressed.
+    // Return, and a drag's window before each of its moves and its release; when it does not
+    // (another application's window or another of its own took it), or the action was stopped,
+    // nothing more is typed, pressed or moved (a drag still lets go of its button).
     QCoro::Task<UIActionResult> click(QJsonObject params);
     QCoro::Task<UIActionResult> drag(QJsonObject params);
     QCoro::Task<UIActionResult> scroll(QJsonObject params);
@@ -45,6 +46,9 @@ private:
     // blocking; the failure when it ended early (stopped, the window lost the keyboard, the
     // keyboard has no key for a character), else nothing.
     QCoro::Task<std::optional<UIActionResult>> type(QString text, UIAppFront::Front front);
+    // Why the pointer may not go on in the window `front`: the stop, or another window holding the
+    // keyboard; nothing while it may.
+    std::optional<UIActionResult> interrupted(const UIAppFront::Front& front);
     // Waits while the user holds modifier keys the keys would arrive with (within a ceiling).
     QCoro::Task<> modifiersUp();
 

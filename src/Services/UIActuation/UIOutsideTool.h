@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Services/UIActuation/UIAppFront.h"
 #include "Services/UIActuation/UIObservation.h"
 
 #include <QJsonObject>
@@ -21,8 +22,13 @@ public:
     // One action the native way; element numbers under "el" are those of the native observation,
     // so a caller that means a screen point passes "x" and "y" without them.
     virtual QCoro::Task<UIActionResult> runNative(QString name, QJsonObject params) = 0;
-    // Brings the application of the last observation to the front; false when it cannot.
-    virtual QCoro::Task<bool> bringObservedAppToFront() = 0;
+    // Brings the application of the last observation to the front and answers its window that
+    // then holds the keyboard (UIAppFront::takeFront); nothing when it cannot.
+    virtual QCoro::Task<std::optional<UIAppFront::Front>> takeObservedFront() = 0;
+    // Whether that window still holds the keyboard (UIAppFront::holdsFront).
+    virtual bool holdsFront(const UIAppFront::Front& front) = 0;
+    // Whether the action that runs now was stopped.
+    virtual bool stopped() const = 0;
     virtual QCoro::Task<bool> bringAppToFront(qint64 pid) = 0;
     // The titles of the application's top-level windows, in stacking order.
     virtual QStringList windowTitles(qint64 pid) = 0;

@@ -8,6 +8,7 @@
 //   <key>.first.json  printed instead of <key>.json once, then removed
 //   <key>.mode   how the run behaves:
 //                  slow:MS           waits MS milliseconds, then answers
+//                  gate:NAME         waits until the file NAME is in the folder, then answers
 //                  hang              prints nothing and waits for ever
 //                  answer-then-hang  answers, then waits for ever
 //                  stubborn          ignores SIGTERM, prints nothing and waits for ever
@@ -163,6 +164,11 @@ int main(int argc, char** argv)
     }
     if (mode.startsWith(QLatin1String("slow:"))) {
         std::this_thread::sleep_for(std::chrono::milliseconds(mode.mid(5).toInt()));
+    }
+    if (mode.startsWith(QLatin1String("gate:"))) {
+        while (!QFile::exists(g_folder + QLatin1Char('/') + mode.mid(5))) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     }
     QByteArray answer = keyed(keys, QStringLiteral(".first.json"), &found);
     if (found) {
