@@ -4,8 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <gtest/gtest.h>
-
 // A test that needs mounts of its own (a full disk, a read-only folder) runs again in a child
 // process of its own, inside a user and mount namespace: a shell script makes the mounts, then the
 // test executable replaces the shell with only that test. No privilege is needed, and nothing
@@ -19,14 +17,6 @@ struct Outcome
     QString output;
 };
 
-// The running test as a GoogleTest filter ("Suite.Name").
-inline QString currentTest()
-{
-    const ::testing::TestInfo* running = ::testing::UnitTest::GetInstance()->current_test_info();
-    return QString::fromLatin1(running->test_suite_name()) + QLatin1Char('.') +
-           QString::fromLatin1(running->name());
-}
-
 // Runs this executable again with only `testFilter`, `environment` added to the child's, after
 // `script` (sh, given `arguments` as $1, $2, …) has made its mounts in the child's namespaces.
 // The child's root is the caller's own user: files the caller made stay its files there.
@@ -34,3 +24,10 @@ Outcome run(const QString& testFilter, const QString& script, const QStringList&
             const QProcessEnvironment& environment);
 
 } // namespace MountedChild
+
+// The running test as a GoogleTest filter ("Suite.Name"), spelled where a test uses it: the support
+// library itself is built without GoogleTest, also where only the local test server is (scripts/run).
+#define KESTRO_CURRENT_TEST()                                                                                \
+    (QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) +       \
+     QLatin1Char('.') +                                                                                      \
+     QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()))

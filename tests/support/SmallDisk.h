@@ -37,7 +37,7 @@ QString fill(const QString& folder);
 #define KESTRO_RUN_ON_SMALL_DISK(kib)                                                                        \
     do {                                                                                                     \
         if (SmallDisk::folder().isEmpty()) {                                                                 \
-            const SmallDisk::Outcome outcome = SmallDisk::runInChild(MountedChild::currentTest(), (kib));    \
+            const SmallDisk::Outcome outcome = SmallDisk::runInChild(KESTRO_CURRENT_TEST(), (kib));          \
             if (!outcome.started) {                                                                          \
                 GTEST_SKIP() << "no user namespace for a small disk: " << outcome.output.toStdString();      \
             }                                                                                                \

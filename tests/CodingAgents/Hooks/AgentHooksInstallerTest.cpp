@@ -576,7 +576,7 @@ TEST(AgentHooksInstallerMounts, FoldersMountedReadOnlyKeepTheirSettings)
     QProcessEnvironment environment;
     environment.insert(QString::fromLatin1(kHomeVariable), home);
     const MountedChild::Outcome outcome =
-        MountedChild::run(MountedChild::currentTest(), mounts.commands.join(QStringLiteral(" && ")),
+        MountedChild::run(KESTRO_CURRENT_TEST(), mounts.commands.join(QStringLiteral(" && ")),
                           mounts.arguments, environment);
     if (!outcome.started) {
         GTEST_SKIP() << "no user namespace for read-only mounts: " << outcome.output.toStdString();
