@@ -289,8 +289,26 @@ protected:
         ASSERT_FALSE(bus.start().has_value()) << "no private session bus";
     }
 
+    // With a window manager that keeps the window off screen: the tray item docks all the same,
+    // and the main window was made but never mapped.
+    void expectTrayItemWithoutTheWindowOnScreen()
+    {
+        X11TrayHost tray;
+        ASSERT_TRUE(tray.isValid());
+        tray.start();
+        run.emplace(bus);
+
+        EXPECT_TRUE(QTest::qWaitFor([&] { return tray.dockedIcon().has_value(); }, kCeilingMs))
+            << "no tray item\n"
+            << run->output().constData();
+        const std::optional<DisplayView::Window> window = display.mainWindowOf(run->pid());
+        ASSERT_TRUE(window.has_value()) << "the main window was never made";
+        EXPECT_FALSE(window->viewable) << "the window manager mapped the window";
+    }
+
     DisplayView display;
     PrivateSessionBus bus;
+    std::optional<AppRun> run;
 };
 
 // Under a window manager, started again and again (a window left minimised by the run before, the
@@ -364,17 +382,7 @@ TEST_F(FirstWindowTest, AMainWindowNeverExposedStillGetsTheTrayItem)
 {
     WithholdingWindowManager windowManager;
     ASSERT_TRUE(windowManager.start()) << "another window manager runs on the display";
-    X11TrayHost tray;
-    ASSERT_TRUE(tray.isValid());
-    tray.start();
-    AppRun app(bus);
-
-    EXPECT_TRUE(QTest::qWaitFor([&] { return tray.dockedIcon().has_value(); }, kCeilingMs))
-        << "no tray item\n"
-        << app.output().constData();
-    const std::optional<DisplayView::Window> window = display.mainWindowOf(app.pid());
-    ASSERT_TRUE(window.has_value()) << "the main window was never made";
-    EXPECT_FALSE(window->viewable) << "the window manager mapped the window";
+    expectTrayItemWithoutTheWindowOnScreen();
 }
 
 // A first window the window manager minimises before it is ever on screen is not exposed either:
@@ -383,21 +391,11 @@ TEST_F(FirstWindowTest, AMainWindowMinimisedAtItsFirstShowStillGetsTheTrayItem)
 {
     IconifyingWindowManager windowManager;
     ASSERT_TRUE(windowManager.start()) << "another window manager runs on the display";
-    X11TrayHost tray;
-    ASSERT_TRUE(tray.isValid());
-    tray.start();
-    AppRun app(bus);
-
-    EXPECT_TRUE(QTest::qWaitFor([&] { return tray.dockedIcon().has_value(); }, kCeilingMs))
-        << "no tray item\n"
-        << app.output().constData();
+    expectTrayItemWithoutTheWindowOnScreen();
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return app.output().contains("The main window is minimised"); }, kCeilingMs))
+        QTest::qWaitFor([&] { return run->output().contains("The main window is minimised"); }, kCeilingMs))
         << "the application did not see its window minimised\n"
-        << app.output().constData();
-    const std::optional<DisplayView::Window> window = display.mainWindowOf(app.pid());
-    ASSERT_TRUE(window.has_value()) << "the main window was never made";
-    EXPECT_FALSE(window->viewable) << "the window manager mapped the window";
+        << run->output().constData();
     EXPECT_GE(windowManager.minimised(), 1);
 }
 

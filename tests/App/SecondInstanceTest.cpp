@@ -97,6 +97,23 @@ void removeDisplay(QProcessEnvironment& environment)
     }
 }
 
+// A later process started with `environment` and a sign-in address: it exits with `exitCode`, says
+// `sentence` exactly when it fails, and never prints the address's code.
+void expectLaterProcess(const QProcessEnvironment& environment, int exitCode, const QByteArray& sentence)
+{
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.start(buildTreePath(KESTRO_EXECUTABLE),
+                 {QStringLiteral("kestro://oauth/callback?code=secret-code")});
+    ASSERT_TRUE(second.waitForFinished(30000));
+    const QByteArray errors = second.readAllStandardError();
+
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), exitCode) << errors.constData();
+    EXPECT_EQ(errors.contains(sentence), exitCode != 0) << errors.constData();
+    EXPECT_FALSE(errors.contains("secret-code"));
+}
+
 } // namespace
 
 TEST(SecondInstanceTest, ForwardsTheCallbackToTheRunningInstanceAndExitsZero)
@@ -176,17 +193,7 @@ TEST(SecondInstanceTest, WithoutAWayToTheRunningInstanceSaysHowToReachItAndFails
         SCOPED_TRACE(c.name);
         QProcessEnvironment environment = isolatedEnvironment(dir, bus);
         c.change(environment);
-        QProcess second;
-        second.setProcessEnvironment(environment);
-        second.start(buildTreePath(KESTRO_EXECUTABLE),
-                     {QStringLiteral("kestro://oauth/callback?code=secret-code")});
-        ASSERT_TRUE(second.waitForFinished(30000));
-        const QByteArray errors = second.readAllStandardError();
-
-        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(second.exitCode(), c.exitCode) << errors.constData();
-        EXPECT_EQ(errors.contains(sentence), c.exitCode != 0) << errors.constData();
-        EXPECT_FALSE(errors.contains("secret-code"));
+        expectLaterProcess(environment, c.exitCode, sentence);
     }
     // Only the process on the instance's own bus handed the URL over.
     const QByteArray received = "URL forwarded by a later instance: kestro://oauth/callback";
@@ -278,17 +285,7 @@ TEST(SecondInstanceTest, SaysWhereTheRunningInstanceIsWhenItHasNoBusOrTheSession
             SCOPED_TRACE(later.name);
             QProcessEnvironment environment = base;
             later.change(environment);
-            QProcess second;
-            second.setProcessEnvironment(environment);
-            second.start(buildTreePath(KESTRO_EXECUTABLE),
-                         {QStringLiteral("kestro://oauth/callback?code=secret-code")});
-            ASSERT_TRUE(second.waitForFinished(30000));
-            const QByteArray errors = second.readAllStandardError();
-
-            EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-            EXPECT_EQ(second.exitCode(), later.exitCode) << errors.constData();
-            EXPECT_EQ(errors.contains(sentence), later.exitCode != 0) << errors.constData();
-            EXPECT_FALSE(errors.contains("secret-code"));
+            expectLaterProcess(environment, later.exitCode, sentence);
         }
         first.terminate();
         first.waitForFinished(10000);
