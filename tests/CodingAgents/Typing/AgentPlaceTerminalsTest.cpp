@@ -437,7 +437,9 @@ TEST_F(AgentPlaceTerminalsTest, Xfce4Terminal)
 
 // GNOME Terminal runs every window and tab in its server's process and names none of them to the
 // programs it runs: its only window is the agent's only while the server runs the agent's terminal
-// alone; beside any other window or tab nothing is typed. One server serves every row.
+// alone; beside any other window or tab nothing is typed. Each row has a server of its own: a
+// server whose last window closed quits by itself a while later, and a window asked of it
+// meanwhile is never made.
 TEST_F(AgentPlaceTerminalsTest, GnomeTerminal)
 {
     const QString server = QStringLiteral("/usr/libexec/gnome-terminal-server");
@@ -445,11 +447,17 @@ TEST_F(AgentPlaceTerminalsTest, GnomeTerminal)
         QStandardPaths::findExecutable(QStringLiteral("gnome-terminal")).isEmpty()) {
         GTEST_SKIP() << "needs gnome-terminal";
     }
-    const QString appId = QStringLiteral("org.kestro.TestTerminal%1").arg(QCoreApplication::applicationPid());
-    QProcess& terminalServer = start(server, {QStringLiteral("--app-id"), appId});
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(appId).value(); },
-        kCeilingMs));
+    QString appId;
+    QProcess* terminalServer = nullptr;
+    const auto startServer = [&](int row) {
+        appId = QStringLiteral("org.kestro.TestTerminal%1.Row%2")
+                    .arg(QCoreApplication::applicationPid())
+                    .arg(row);
+        terminalServer = &start(server, {QStringLiteral("--app-id"), appId});
+        return QTest::qWaitFor(
+            [&] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(appId).value(); },
+            kCeilingMs);
+    };
     const auto open = [&](const QStringList& arguments) {
         return run(QStringLiteral("gnome-terminal"),
                    QStringList{QStringLiteral("--app-id"), appId} + arguments);
@@ -484,8 +492,10 @@ TEST_F(AgentPlaceTerminalsTest, GnomeTerminal)
         {"the agent's window closes after the paste", Case::Shell::Xterm, m_project, true,
          pastedWithoutReturn},
     };
-    for (const Case& c : cases) {
+    for (qsizetype row = 0; row < cases.size(); ++row) {
+        const Case& c = cases[row];
         forgetReaders();
+        ASSERT_TRUE(startServer(int(row))) << c.name;
         QStringList arguments;
         if (c.shell == Case::Shell::Window) {
             ASSERT_TRUE(open(QStringList{QStringLiteral("--window")} +
@@ -510,8 +520,9 @@ TEST_F(AgentPlaceTerminalsTest, GnomeTerminal)
         if (c.shell != Case::Shell::None) {
             readerProcess(QStringLiteral("shell"));
             // A window of two tabs is titled after the one on show: the server's only window.
-            const unsigned long front = c.shell == Case::Shell::Tab ? onlyWindowOf(terminalServer.processId())
-                                                                    : windowTitled(shellTitle);
+            const unsigned long front = c.shell == Case::Shell::Tab
+                                            ? onlyWindowOf(terminalServer->processId())
+                                            : windowTitled(shellTitle);
             ASSERT_TRUE(bringForward(m_desktop, front, kCeilingMs)) << c.name;
         }
         if (c.closesAfterPaste) {
@@ -528,7 +539,7 @@ TEST_F(AgentPlaceTerminalsTest, GnomeTerminal)
                 const QList<DesktopInput::Window> windows = m_desktop.windows();
                 return std::none_of(windows.cbegin(), windows.cend(),
                                     [&](const DesktopInput::Window& listed) {
-                                        return listed.processId == terminalServer.processId();
+                                        return listed.processId == terminalServer->processId();
                                     });
             },
             kCeilingMs))
