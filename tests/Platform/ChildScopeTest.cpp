@@ -248,3 +248,28 @@ TEST_F(ChildScopeTest, WithoutAManagerToReachTheChildRunsAsItself)
 } // namespace
 
 #include "ChildScopeTest.moc"
+
+// What is left of a child's session is read from each process's /proc stat line: a process that
+// still runs counts, one that has ended and waits for its parent (a zombie) does not, or the scan
+// would run again and again until that parent collects it.
+TEST(ChildSessionTest, OnlyAProcessThatStillRunsCountsForItsSession)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray stat;
+        pid_t session;
+    };
+    const Case cases[] = {
+        {"sleeping", "4242 (bash) S 4241 4242 4242 0 -1 4194560 1 0 0 0", 4242},
+        {"running", "4243 (sleep) R 4242 4242 4242 0 -1 4194560 1 0 0 0", 4242},
+        {"a name with spaces and brackets", "4244 (a) b (c) D 4242 4242 4177 0 -1 0", 4177},
+        {"a zombie", "4245 (bash) Z 1 4242 4242 0 -1 4227076 1 0 0 0", 0},
+        {"dead", "4246 (bash) X 1 4242 4242 0 -1 0", 0},
+        {"cut short", "4247 (bash) S 4241", 0},
+        {"no name's end", "4248 (bash S 4241 4242 4242", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ChildContainment::runningSessionOf(c.stat), c.session) << c.name;
+    }
+}

@@ -101,14 +101,6 @@ void tellManager(const ChildContainment::ServiceManager& manager, const QString&
     }
 }
 
-// The session of /proc/PID/stat's line: the fourth field after the command's closing parenthesis.
-pid_t sessionOf(const QByteArray& stat)
-{
-    const qsizetype close = stat.lastIndexOf(')');
-    const QList<QByteArray> fields = close < 0 ? QList<QByteArray>() : stat.mid(close + 2).split(' ');
-    return fields.size() > 3 ? pid_t(fields[3].toInt()) : 0;
-}
-
 } // namespace
 
 namespace ChildContainment {
@@ -162,6 +154,16 @@ void endScope(const ServiceManager& manager, const QString& unit)
     tellManager(manager, QStringLiteral("StopUnit"), {unit, QStringLiteral("replace")});
 }
 
+pid_t runningSessionOf(const QByteArray& stat)
+{
+    const qsizetype close = stat.lastIndexOf(')');
+    const QList<QByteArray> fields = close < 0 ? QList<QByteArray>() : stat.mid(close + 2).split(' ');
+    if (fields.size() <= 3 || fields[0] == "Z" || fields[0] == "X") {
+        return 0;
+    }
+    return pid_t(fields[3].toInt());
+}
+
 void killSession(pid_t session)
 {
     if (session <= 1) {
@@ -176,7 +178,7 @@ void killSession(pid_t session)
             const auto pid = pid_t(entry.toInt(&numeric));
             QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
             if (!numeric || pid == ::getpid() || !stat.open(QIODevice::ReadOnly) ||
-                sessionOf(stat.readAll()) != session) {
+                runningSessionOf(stat.readAll()) != session) {
                 continue;
             }
             found = ::kill(pid, SIGKILL) == 0 || found;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -66,8 +67,13 @@ QStringList inScope(const ServiceManager& manager, const QString& unit, const QS
 // sent without waiting for their answers: a scope whose processes have all ended is already gone.
 void endScope(const ServiceManager& manager, const QString& unit);
 
-// Kills every process of the session (SIGKILL), again until none is left; a session's number is
-// not handed out again while any of its processes lives.
+// The session of a process that still runs, from its /proc stat line; 0 for one that has ended
+// and waits only for its parent to collect it (a zombie): no signal reaches it, and counting it
+// would scan the process list again and again until its parent gets to it.
+pid_t runningSessionOf(const QByteArray& stat);
+
+// Kills every process of the session (SIGKILL), again until none that runs is left; a session's
+// number is not handed out again while any of its processes lives.
 void killSession(pid_t session);
 
 } // namespace ChildContainment
