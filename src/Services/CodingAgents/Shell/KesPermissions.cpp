@@ -111,6 +111,9 @@ public:
     // The refusals of a line, or none when it cannot be read or names no program.
     std::optional<QStringList> judge(const QString& line)
     {
+        if (KesPermissions::isOverlong(line)) {
+            return QStringList{KesPermissions::overlongRefusal()};
+        }
         const std::optional<ShellCommandParser::Reading> reading = ShellCommandParser::read(line);
         if (!reading || reading->names.isEmpty()) {
             return std::nullopt;
@@ -400,6 +403,16 @@ QStringList bashRules()
         }
     }
     return rules;
+}
+
+QString overlongRefusal()
+{
+    return QStringLiteral("a line over %1 characters").arg(kMaxLineLength);
+}
+
+bool isOverlong(const QString& line)
+{
+    return line.size() > kMaxLineLength;
 }
 
 bool allows(const QString& line, const ShellPolicy& policy)

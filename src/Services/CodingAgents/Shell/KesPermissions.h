@@ -41,6 +41,14 @@ struct ShellPolicy
 
 namespace KesPermissions {
 
+// Lines longer than this are refused unread: the agents' real commands stay far below it, and
+// reading one of several hundred kilobytes would hold the thread that answers the agent.
+inline constexpr qsizetype kMaxLineLength = 64 * 1024;
+
+// The refusal of a line longer than kMaxLineLength, as blocked() names it.
+QString overlongRefusal();
+bool isOverlong(const QString& line);
+
 // The allowed programs, in the order their rules are handed to an agent.
 const QStringList& commands();
 const QSet<QString>& builtins();
@@ -53,7 +61,8 @@ bool allows(const QString& line, const ShellPolicy& policy);
 bool allowsOrchestrator(const QString& line, const ShellPolicy& policy);
 // What makes the line refused, in order and once each: the programs that may not run (as their
 // names), then for the other refusals the assignment ("PATH="), the option ("find -exec") or the
-// redirection (">/etc/x"). Empty when the line cannot be read or holds no program.
+// redirection (">/etc/x"); for an overlong line only overlongRefusal(). Empty when the line cannot
+// be read or holds no program.
 QStringList blocked(const QString& line, bool orchestrator, const ShellPolicy& policy);
 
 } // namespace KesPermissions

@@ -197,6 +197,44 @@ TEST(GrokACPPermission, RejectsTheLinesBashReadsOtherwise)
     }
 }
 
+// A command line far longer than any real one (800 KB, which took the judge a second and a half to
+// read) is refused unread, for its length, for both roles: the answer says so, and so does the
+// judge, whose reading of every other refusal is thereby skipped. A line at the limit is read.
+TEST(GrokACPPermission, RefusesAnOverlongLineForItsLengthUnread)
+{
+    const ShellPolicy policy;
+    const auto request = [](const QString& command) {
+        return QJsonObject{
+            {QStringLiteral("toolCall"),
+             QJsonObject{{QStringLiteral("kind"), QStringLiteral("execute")},
+                         {QStringLiteral("rawInput"), QJsonObject{{QStringLiteral("command"), command}}}}}};
+    };
+    const QString prefix = QStringLiteral("echo ");
+    const QString overlong = prefix + QString(800 * 1024, QLatin1Char('a'));
+    // Unreadable as a whole (an unclosed quote) and refused for rm as well: only the length counts.
+    const QString hostile = QStringLiteral("rm x; echo '") + QString(800 * 1024, QLatin1Char('a'));
+    const QString atLimit =
+        prefix + QString(KesPermissions::kMaxLineLength - prefix.size(), QLatin1Char('a'));
+    for (const bool orchestrator : {false, true}) {
+        SCOPED_TRACE(orchestrator ? "orchestrator" : "solo");
+        for (const QString& command : {overlong, hostile}) {
+            const GrokACP::PermissionAnswer answer =
+                GrokACP::answerPermission(QJsonValue(1), request(command), orchestrator, policy);
+            EXPECT_FALSE(answer.allowed);
+            EXPECT_EQ(answer.denied, command);
+            EXPECT_EQ(answer.reason, KesPermissions::overlongRefusal());
+            EXPECT_EQ(KesPermissions::blocked(command, orchestrator, policy),
+                      QStringList{KesPermissions::overlongRefusal()});
+        }
+    }
+    EXPECT_TRUE(KesPermissions::allows(atLimit, policy));
+    const GrokACP::PermissionAnswer read =
+        GrokACP::answerPermission(QJsonValue(1), request(atLimit), false, policy);
+    EXPECT_TRUE(read.allowed);
+    EXPECT_EQ(read.reason, QString());
+    EXPECT_TRUE(KesPermissions::overlongRefusal().contains(QString::number(KesPermissions::kMaxLineLength)));
+}
+
 TEST(GrokACPWrite, RequestsCarryTheProtocolVersionAndOnePromptBlock)
 {
     EXPECT_EQ(

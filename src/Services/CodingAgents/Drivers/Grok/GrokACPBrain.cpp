@@ -179,7 +179,11 @@ void GrokACPBrain::received(const QByteArray& line, ClaudeSession* session)
             incoming.requestID, incoming.params, m_role == AgentRole::orchestrator, m_policy);
         if (!answer.allowed && session == m_proc.get()) {
             m_deniedCommand = answer.denied;
-            note(QStringLiteral("denied"), {{QStringLiteral("command"), answer.denied}});
+            QVariantMap denial{{QStringLiteral("command"), answer.denied}};
+            if (!answer.reason.isEmpty()) {
+                denial.insert(QStringLiteral("reason"), answer.reason);
+            }
+            note(QStringLiteral("denied"), denial);
         }
         session->sendJSON(answer.message);
         return;

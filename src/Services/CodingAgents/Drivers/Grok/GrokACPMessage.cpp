@@ -213,6 +213,9 @@ PermissionAnswer answerPermission(const QJsonValue& requestID, const QJsonObject
         const QString line = command(toolCall).value_or(QString());
         const QString title = LenientJson::string(toolCall, QLatin1StringView("title")).value_or(QString());
         answer.denied = !line.isEmpty() ? line : !title.isEmpty() ? title : QStringLiteral("?");
+        if (KesPermissions::isOverlong(line)) {
+            answer.reason = KesPermissions::overlongRefusal();
+        }
     }
     answer.message = {{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
                       {QStringLiteral("id"), requestID},

@@ -76,6 +76,9 @@ struct PermissionAnswer
     QJsonObject message;
     // What was refused: the command, else the title, else "?"; empty when allowed.
     QString denied;
+    // Why a command was refused without being read: KesPermissions::overlongRefusal() for a line
+    // over the length the judge reads; empty otherwise.
+    QString reason;
 };
 
 // Decides one permission request and selects the agent's own option of the wanted kind.
