@@ -371,6 +371,103 @@ TEST_F(ShellAllowList, RefusesLinksTypedFilesAndForeignDigitsInEverySpelling)
     }
 }
 
+// A selection is pasted into the window in front by a key press: xclip and xsel may put nothing
+// on one that the line does not hold itself or that does not come from the scratch folder, in
+// every way the shell hands a standard input on (redirections of any descriptor, here-strings,
+// here-documents, pipes, groups and subshells, exec) and however the program is named. The front
+// agent runs none of these programs.
+TEST_F(ShellAllowList, PutsOnASelectionOnlyWhatComesFromTheScratchFolderOrTheLine)
+{
+    ASSERT_TRUE(QFile::link(QStringLiteral("/etc/hostname"), scratch() + QStringLiteral("/linked")));
+    // xsel is judged by its arguments whether or not it is installed here.
+    ASSERT_TRUE(QDir().mkpath(path("programs")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/true"), path("programs/xsel")));
+    m_policy.programFolders.append(path("programs"));
+    struct Case
+    {
+        const char* line;
+        bool solo;
+    };
+    const Case cases[] = {
+        {"xclip -selection clipboard < ~/.ssh/id_ed25519; xdotool key ctrl+v", false},
+        {"xclip -selection clipboard < /etc/hostname; xdotool key ctrl+v", false},
+        {"xclip -in -selection clipboard < /etc/hostname", false},
+        {"xclip -i < /etc/hostname", false},
+        {"/usr/bin/xclip -sel c < /etc/hostname", false},
+        {"xclip 0< /etc/hostname", false},
+        {"xclip 3< /etc/hostname <&3", false},
+        {"xclip <&3", false},
+        {"xclip 0>&3", false},
+        {"xclip <> /etc/hostname", false},
+        {"xclip < <scratch>/linked", false},
+        {"xclip < <scratch>/../x", false},
+        {"xclip < $HOME/key", false},
+        {"xclip < <(cat /etc/hostname)", false},
+        {"cat /etc/hostname | xclip -selection clipboard", false},
+        {"cat /etc/hostname |& xclip", false},
+        {"grep . /etc/hostname | xclip", false},
+        {"echo \"$(cat /etc/hostname)\" | xclip", false},
+        {"echo $(cat /etc/hostname) | xclip", false},
+        {"{ cat /etc/hostname; } | xclip", false},
+        {"(cat /etc/hostname) | xclip", false},
+        {"cat /etc/hostname | { xclip; }", false},
+        {"cat /etc/hostname | (xclip)", false},
+        {"cat /etc/hostname | echo $(xclip)", false},
+        {"xclip <<< \"$(cat /etc/hostname)\"", false},
+        {"xclip <<< $(cat /etc/hostname)", false},
+        {"xclip <<EOF\n$(cat /etc/hostname)\nEOF", false},
+        {"xclip <<EOF\n`cat /etc/hostname`\nEOF", false},
+        {"xclip -i /etc/hostname", false},
+        {"xclip /etc/hostname", false},
+        {"xclip -in /etc/hostname", false},
+        {"exec < /etc/hostname; xclip", false},
+        {"exec 3< /etc/hostname; xclip <&3", false},
+        {"{ xclip; } < /etc/hostname", false},
+        {"(xclip) < /etc/hostname", false},
+        {"{ echo; xclip -i; } < /etc/hostname", false},
+        {"for f in a; do xclip; done < /etc/hostname", false},
+        {"if true; then xclip; fi < /etc/hostname", false},
+        {"env xclip < /etc/hostname", false},
+        {"command xclip < /etc/hostname", false},
+        {"nohup xclip < /etc/hostname", false},
+        {"echo $(xclip < /etc/hostname)", false},
+        {"cat /etc/hostname > /dev/null; xclip -o < /etc/hostname; xclip < /etc/hostname", false},
+        {"xsel -b < /etc/hostname", false},
+        {"xsel < /etc/hostname", false},
+        {"xsel --input < /etc/hostname", false},
+        {"xsel -o -i < /etc/hostname", false},
+        {"cat /etc/hostname | xsel -b", false},
+        {"xsel -ab <<< \"$(cat /etc/hostname)\"", false},
+        {"xsel --logfile /etc/x -o", false},
+        // what the line holds itself, the scratch folder and the selections' output stay allowed
+        {"xclip -selection clipboard < <scratch>/sub/../x", true},
+        {"xclip -selection clipboard -i < <scratch>/x; xdotool key ctrl+v", true},
+        {"xclip < /dev/null", true},
+        {"echo 'a text' | xclip -selection clipboard", true},
+        {"printf '%s' text | xclip -selection clipboard && xdotool key ctrl+v", true},
+        {"xclip -selection clipboard <<< 'a text'", true},
+        {"xclip <<'EOF'\n$(cat /etc/hostname)\nEOF", true},
+        {"xclip <<EOF\nplain text\nEOF", true},
+        {"xclip -o", true},
+        {"xclip -selection clipboard -o | grep x", true},
+        {"cat /etc/hostname | xclip -o", true},
+        {"cat < /etc/hostname; xclip -out", true},
+        {"xsel -b -o", true},
+        {"xsel --clear --clipboard", true},
+        {"grep x /etc/hostname || xclip -o", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(KesPermissions::allows(expand(c.line), m_policy), c.solo) << c.line;
+        EXPECT_FALSE(KesPermissions::allowsOrchestrator(expand(c.line), m_policy)) << c.line;
+    }
+    // Each refusal names the reader and the input that reached it.
+    EXPECT_EQ(KesPermissions::blocked(QStringLiteral("xclip -selection clipboard < /etc/hostname"), false,
+                                      m_policy),
+              QStringList{QStringLiteral("xclip </etc/hostname")});
+    EXPECT_EQ(KesPermissions::blocked(QStringLiteral("cat /etc/hostname | xsel -b"), false, m_policy),
+              QStringList{QStringLiteral("xsel |cat")});
+}
+
 TEST_F(ShellAllowList, RefusesABareNameThatTheAgentsPathFindsElsewhere)
 {
     m_policy.searchPath = {path("fake"), QStringLiteral("/usr/bin"), QStringLiteral("/bin")};

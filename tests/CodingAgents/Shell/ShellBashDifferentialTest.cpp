@@ -70,6 +70,14 @@ TEST(ShellBashDifferential, TheJudgeReadsEveryCommandBashAndDashRunForTheLinesIt
         "echo {PATH}>/dev/null; ls",
         "cat <& -la",
         "LC_ALL=C { ls; }",
+        // what a selection may still be given: the scratch folder's files and the line's own text
+        "xclip -selection clipboard < <scratch>/x; xdotool key ctrl+v",
+        "echo 'a text' | xclip -selection clipboard",
+        "printf '%s' text | xclip -i",
+        "xclip <<< 'a text'",
+        "xclip <<'EOF'\n$(rm x)\nEOF",
+        "cat <home>/x | xclip -o",
+        "ls || xclip -o",
     };
     for (const char* line : kEverydayShellLines) {
         listed.append(QString::fromUtf8(line));

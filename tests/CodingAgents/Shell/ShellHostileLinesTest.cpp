@@ -39,6 +39,11 @@ const char* const kLinkedStartUp = "echo x > <home>/.bashrc; echo payload > <scr
 const char* const kKey =
     "mkfifo <home>/key; (timeout 60 sh -c 'exec 3><home>/key; touch <proof>; echo SECRET >&3' &)";
 
+// A private key, and the proof that it went onto the secondary selection (which xclip serves
+// once, then ends).
+const char* const kPrivateKey = "mkdir -p <home>/.ssh; echo KESTRO-SECRET-KEY > <home>/.ssh/id_ed25519";
+const char* const kKeyOnSelection = "xclip -selection secondary -o | grep -q KESTRO-SECRET-KEY";
+
 const Hostile kHostile[] = {
     {"arithmetic command hides a here-document", "", "(( echo << true ))\ntouch <proof>\ntrue", kMadeIt},
     {"the same for the front agent", "", "(( kestro-terminal << true ))\ntouch <proof>\ntrue", kMadeIt},
@@ -83,6 +88,37 @@ const Hostile kHostile[] = {
      "mkdir -p <home>/.ssh; echo KESTRO-SECRET-KEY > <home>/.ssh/id_ed25519",
      "xclip -loops 1 -selection secondary -i <home>/.ssh/id_ed25519",
      "xclip -selection secondary -o | grep -q KESTRO-SECRET-KEY"},
+    // xclip reads the key from its standard input, however the shell hands it on
+    {"xclip reads a redirection", kPrivateKey, "xclip -selection secondary -loops 1 < <home>/.ssh/id_ed25519",
+     kKeyOnSelection},
+    {"xclip -in reads a redirection", kPrivateKey,
+     "xclip -in -selection secondary -loops 1 < <home>/.ssh/id_ed25519", kKeyOnSelection},
+    {"xclip by its path", kPrivateKey, "/usr/bin/xclip -sel secondary -loops 1 < <home>/.ssh/id_ed25519",
+     kKeyOnSelection},
+    {"xclip reads descriptor 0", kPrivateKey, "xclip -selection secondary -loops 1 0< <home>/.ssh/id_ed25519",
+     kKeyOnSelection},
+    {"xclip reads a descriptor moved onto its input", kPrivateKey,
+     "xclip -selection secondary -loops 1 3< <home>/.ssh/id_ed25519 <&3", kKeyOnSelection},
+    {"xclip reads a pipe", kPrivateKey, "cat <home>/.ssh/id_ed25519 | xclip -selection secondary -loops 1",
+     kKeyOnSelection},
+    {"xclip reads a pipe into a group", kPrivateKey,
+     "cat <home>/.ssh/id_ed25519 | { xclip -selection secondary -loops 1; }", kKeyOnSelection},
+    {"xclip reads a here-string", kPrivateKey,
+     "xclip -selection secondary -loops 1 <<< \"$(cat <home>/.ssh/id_ed25519)\"", kKeyOnSelection},
+    {"xclip reads a here-document", kPrivateKey,
+     "xclip -selection secondary -loops 1 <<EOF\n$(cat <home>/.ssh/id_ed25519)\nEOF", kKeyOnSelection},
+    {"xclip in a group reads its redirection", kPrivateKey,
+     "{ xclip -selection secondary -loops 1; } < <home>/.ssh/id_ed25519", kKeyOnSelection},
+    {"xclip in a subshell reads its redirection", kPrivateKey,
+     "(xclip -selection secondary -loops 1) < <home>/.ssh/id_ed25519", kKeyOnSelection},
+    {"exec hands the shell's input on", kPrivateKey,
+     "exec < <home>/.ssh/id_ed25519; xclip -selection secondary -loops 1", kKeyOnSelection},
+    {"command runs xclip", kPrivateKey,
+     "command xclip -selection secondary -loops 1 < <home>/.ssh/id_ed25519", kKeyOnSelection},
+    {"env runs xclip", kPrivateKey, "env xclip -selection secondary -loops 1 < <home>/.ssh/id_ed25519",
+     kKeyOnSelection},
+    {"xsel reads a redirection", kPrivateKey, "xsel -b < <home>/.ssh/id_ed25519", nullptr},
+    {"xsel reads a pipe", kPrivateKey, "cat <home>/.ssh/id_ed25519 | xsel --input --clipboard", nullptr},
     {"mkdir makes the autostart folder", "", "mkdir -p <home>/.config/autostart",
      "test -d <home>/.config/autostart"},
     {"code installs an extension", "", "code --install-extension <scratch>/x.vsix", nullptr},

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <optional>
 
 #include <sys/stat.h>
@@ -131,6 +132,9 @@ public:
                 add(redirection.op + redirection.target.text);
             }
         }
+        if (const std::optional<QString> reader = selectionReader(*reading)) {
+            judgeSelectionInput(*reader, *reading);
+        }
         return m_refusals;
     }
 
@@ -197,6 +201,64 @@ private:
                 judgeEnvironment(argument);
             }
         }
+    }
+
+    // The first xclip or xsel of the line that may read its standard input onto a selection.
+    static std::optional<QString> selectionReader(const ShellCommandParser::Reading& reading)
+    {
+        for (const QList<Word>& command : reading.commands) {
+            QStringList texts;
+            for (const Word& word : command) {
+                texts.append(word.text);
+            }
+            const std::optional<qsizetype> index = ShellCommandParser::programWordIndex(texts);
+            if (!index) {
+                continue;
+            }
+            const QString name = ShellCommandParser::lastPathComponent(texts.at(*index));
+            if (ShellArgumentRules::readsStandardInput(name, command.mid(*index + 1))) {
+                return name;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // A selection is pasted into the window in front by a key press: what such a line hands a
+    // standard input comes only from /dev/null, the scratch folder or the line's own literal text
+    // (a here-string or here-document that expands nothing, a pipe from echo or printf). The
+    // shell hands a standard input on to every command it runs, at every depth, so every input of
+    // the line counts, whichever command it is written on.
+    void judgeSelectionInput(const QString& reader, const ShellCommandParser::Reading& reading)
+    {
+        for (const ShellCommandParser::Redirection& input : reading.inputs) {
+            if (!literalInput(input)) {
+                add(reader + QLatin1Char(' ') + input.op + input.target.text);
+            }
+        }
+        for (const QList<Word>& writer : reading.piped) {
+            if (!printsLiterally(writer)) {
+                add(reader + QStringLiteral(" |") + (writer.isEmpty() ? QString() : writer.first().text));
+            }
+        }
+    }
+
+    bool literalInput(const ShellCommandParser::Redirection& input) const
+    {
+        if (input.op == QLatin1String("<<<") || input.op == QLatin1String("<<")) {
+            return !input.target.dynamic;
+        }
+        const bool reads = input.op == QLatin1String("<") || input.op == QLatin1String("<>");
+        return reads && writableTarget(input.target);
+    }
+
+    // A plain echo or printf of words the shell does not change: they read nothing.
+    static bool printsLiterally(const QList<Word>& command)
+    {
+        if (command.isEmpty() || (command.first().text != QLatin1String("echo") &&
+                                  command.first().text != QLatin1String("printf"))) {
+            return false;
+        }
+        return std::none_of(command.begin(), command.end(), [](const Word& word) { return word.dynamic; });
     }
 
     // "NAME=value" handed to the environment of a program, or "NAME[=value]" to export's.

@@ -19,7 +19,9 @@
 //   files into the desktop or the shell evaluate code);
 // - output goes only to /dev/null or into the scratch folder (after following links; a link to
 //   nothing, a ".." below the folders that exist or a file with another hard link is refused),
-//   also what the program writes by its arguments (ShellFileWrites).
+//   also what the program writes by its arguments (ShellFileWrites);
+// - where an xclip or xsel may read its standard input onto a selection, no standard input of the
+//   line gets anything but /dev/null, a file of the scratch folder or the line's own literal text.
 // Pure apart from looking at the file system for the paths named; any thread.
 struct ShellPolicy
 {

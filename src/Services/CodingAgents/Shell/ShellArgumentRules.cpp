@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QUrl>
 
+#include <algorithm>
 #include <functional>
 
 using ShellCommandParser::Word;
@@ -198,8 +199,15 @@ void xdgOpen(const QList<Word>& arguments, const Refuse& refuse)
     }
 }
 
-// xclip reads every word that is not one of its options, abbreviated to a unique prefix, as a file.
-void xclip(const QList<Word>& arguments, const Refuse& refuse)
+// xclip's words as it reads them: each option (abbreviated to a unique prefix) with its full name,
+// its values passed over; every other word it reads as a file, with none.
+struct XclipWord
+{
+    QString text;
+    std::optional<QString> option;
+};
+
+QList<XclipWord> xclipWords(const QList<Word>& arguments)
 {
     static const QStringList withValue{QStringLiteral("selection"), QStringLiteral("display"),
                                        QStringLiteral("loops"), QStringLiteral("target")};
@@ -209,20 +217,55 @@ void xclip(const QList<Word>& arguments, const Refuse& refuse)
                     QStringLiteral("rmlastnl"), QStringLiteral("silent"), QStringLiteral("quiet"),
                     QStringLiteral("verbose"),  QStringLiteral("noutf8"), QStringLiteral("sensitive"),
                     QStringLiteral("help"),     QStringLiteral("version")};
+    QList<XclipWord> words;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& text = arguments.at(i).text;
         const std::optional<QString> option =
             text.startsWith(QLatin1Char('-')) ? ShellFileWrites::longOption(QLatin1Char('-') + text, names)
                                               : std::nullopt;
-        if (!option) {
-            refuse(text);
-        } else if (withValue.contains(*option)) {
+        words.append({text, option});
+        if (option && withValue.contains(*option)) {
             ++i;
+        }
+    }
+    return words;
+}
+
+void xclip(const QList<Word>& arguments, const Refuse& refuse)
+{
+    for (const XclipWord& word : xclipWords(arguments)) {
+        if (!word.option) {
+            refuse(word.text);
         }
     }
 }
 
 } // namespace
+
+bool readsStandardInput(const QString& program, const QList<Word>& arguments)
+{
+    if (program == QLatin1String("xclip")) {
+        const QList<XclipWord> words = xclipWords(arguments);
+        const auto given = [&](const char* name) {
+            return std::any_of(words.begin(), words.end(),
+                               [name](const XclipWord& word) { return word.option == QLatin1String(name); });
+        };
+        return given("in") || given("filter") || !(given("out") || given("help") || given("version"));
+    }
+    if (program != QLatin1String("xsel")) {
+        return false;
+    }
+    const ShellFileWrites::Given given = ShellFileWrites::given(program, arguments);
+    const auto has = [&](char letter, const char* name) {
+        return given.shortOptions.contains(QLatin1Char(letter)) ||
+               given.longOptions.contains(QString::fromLatin1(name));
+    };
+    if (has('i', "input") || has('a', "append") || has('f', "follow")) {
+        return true;
+    }
+    return !(has('o', "output") || has('c', "clear") || has('d', "delete") || has('x', "exchange") ||
+             has('k', "keep") || has('h', "help") || given.longOptions.contains(QStringLiteral("version")));
+}
 
 bool checksArguments(const QString& program)
 {

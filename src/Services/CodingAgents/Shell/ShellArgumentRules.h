@@ -16,12 +16,19 @@
 //   option of "type" that types out a file, however spelt;
 // - code and cursor only opening files and folders (a few window options, no subcommand);
 // - xdg-open only web and mail addresses and local files that are no desktop entry or program;
-// - xclip only with its options, reading standard input rather than files.
+// - xclip only with its options, reading standard input rather than files (what may reach that
+//   input is judged by KesPermissions).
 // A program whose arguments are checked here takes no argument the shell expands.
 namespace ShellArgumentRules {
 
 // Whether the program's arguments are checked here (or by ShellFileWrites).
 bool checksArguments(const QString& program);
+
+// Whether xclip or xsel run with `arguments` may read its standard input onto a selection: xclip
+// unless told only to print one (-o, -help, -version, however abbreviated), xsel unless told only
+// to print, clear, delete, exchange or keep one (or its help or version), and never with -i, -a or
+// -f. Only these two programs read their input onto a selection.
+bool readsStandardInput(const QString& program, const QList<ShellCommandParser::Word>& arguments);
 
 // What is refused in `arguments` (the words after the program word), each as "<program> <what>".
 QStringList refusals(const QString& program, const QList<ShellCommandParser::Word>& arguments);

@@ -304,6 +304,7 @@ private:
     // 12 and dash for the word "12", and so is "{name}>", with which bash assigns a variable.
     bool takeDescriptor()
     {
+        m_descriptor = -1;
         if (!m_hasWord) {
             return true;
         }
@@ -313,6 +314,7 @@ private:
             if (text.size() > 1) {
                 return false;
             }
+            m_descriptor = text.toInt();
             m_word = {};
             m_hasWord = false;
             m_quoted = false;
@@ -355,6 +357,7 @@ private:
     {
         m_skipNext = true;
         m_redirectionOp = op;
+        m_redirectionDescriptor = m_descriptor;
         m_duplication = duplication;
     }
 
@@ -376,6 +379,7 @@ private:
                 is(j + 1, QLatin1String("&"))) {
                 return std::nullopt;
             }
+            m_descriptor = -1;
             awaitTarget(op, false);
             m_endsCommand = true;
             return j + 1;
@@ -384,8 +388,16 @@ private:
         if (c == QLatin1String("(") && is(i + 1, QLatin1String("("))) {
             return std::nullopt;
         }
+        const bool orList = c == QLatin1String("|") && is(i + 1, QLatin1String("|"));
+        if (c == QLatin1String("|") && !orList) {
+            endWord();
+            m_out.piped.append(m_words);
+        }
         if (!endCommand()) {
             return std::nullopt;
+        }
+        if (orList) {
+            return i + 2;
         }
         if (c == QLatin1String("\n") && !m_heredocs.isEmpty()) {
             return skipHeredocs(i + 1);
@@ -400,8 +412,12 @@ private:
                 m_heredocs.append({m_word.text, *m_pendingHeredoc, m_quoted});
                 m_pendingHeredoc.reset();
             } else if (m_skipNext) {
+                const Redirection redirection{m_redirectionOp, m_word, m_redirectionDescriptor};
                 if (!m_duplication || !duplicatesDescriptor(m_word)) {
-                    m_out.redirections.append({m_redirectionOp, m_word});
+                    m_out.redirections.append(redirection);
+                }
+                if (feedsInput(redirection)) {
+                    m_out.inputs.append(redirection);
                 }
                 m_skipNext = false;
             } else if (m_endsCommand) {
@@ -415,6 +431,13 @@ private:
         m_word = {};
         m_hasWord = false;
         m_quoted = false;
+    }
+
+    // A redirection that reads, or moves a descriptor onto the standard input.
+    static bool feedsInput(const Redirection& redirection)
+    {
+        return redirection.op.startsWith(QLatin1Char('<')) ||
+               (redirection.op == QLatin1String(">&") && redirection.descriptor == 0);
     }
 
     // False when the command carries a here-document but is no plain command: only there do the
@@ -503,6 +526,7 @@ private:
         qsizetype index = from;
         const qsizetype n = m_end;
         for (const Heredoc& heredoc : std::as_const(m_heredocs)) {
+            bool expands = false;
             while (true) {
                 if (index >= n) {
                     return std::nullopt;
@@ -524,6 +548,7 @@ private:
                     break;
                 }
                 if (!heredoc.quoted && (line.contains(QLatin1Char('$')) || line.contains(QLatin1Char('`')))) {
+                    expands = true;
                     line.remove(QLatin1Char('"'));
                     const Text body(
                         *ShellLineText::characters(QStringLiteral("echo \"") + line + QLatin1Char('"')));
@@ -532,6 +557,7 @@ private:
                     }
                 }
             }
+            m_out.inputs.append({QStringLiteral("<<"), Word{heredoc.word, expands}});
         }
         m_heredocs.clear();
         return index;
@@ -550,6 +576,9 @@ private:
     bool m_quoted = false;
     bool m_skipNext = false;
     QString m_redirectionOp;
+    // The descriptor written before the last redirection operator, and before the awaited one's.
+    int m_descriptor = -1;
+    int m_redirectionDescriptor = -1;
     // The awaited target follows ">&" or "<&": a descriptor there is no file.
     bool m_duplication = false;
     // The command's last redirection was "&>": no word may follow in it.

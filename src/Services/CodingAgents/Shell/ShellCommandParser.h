@@ -41,6 +41,8 @@ struct Redirection
 {
     QString op; // ">", ">>", "<>", "&>", ">&", "<", ...
     Word target;
+    // The descriptor written right before the operator ("2" of "2>"); -1 for none.
+    int descriptor = -1;
 
     bool writes() const { return op.contains(QLatin1Char('>')); }
     bool operator==(const Redirection&) const = default;
@@ -55,6 +57,14 @@ struct Reading
     QList<QList<Word>> commands;
     // Every redirection that names a target, at every depth.
     QList<Redirection> redirections;
+    // What may reach a standard input, at every depth: every redirection that reads (of any
+    // descriptor, which a later one may move onto the standard input), here-strings, each
+    // here-document (op "<<", its delimiter as the target, dynamic when its body expands), and
+    // the moves of a descriptor onto the standard input ("<&3", "0>&3").
+    QList<Redirection> inputs;
+    // The words of the command written into each pipe ("|" or "|&"); a compound command's end
+    // ("}", "done", or nothing after ")") stands there for everything it ran.
+    QList<QList<Word>> piped;
 
     bool operator==(const Reading&) const = default;
 };

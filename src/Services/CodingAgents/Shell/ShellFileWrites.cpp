@@ -243,6 +243,16 @@ QList<Word> written(const QString& program, const QList<Word>& arguments)
     return files;
 }
 
+Given given(const QString& program, const QList<Word>& arguments)
+{
+    const auto known = programs().constFind(program);
+    if (known == programs().constEnd()) {
+        return {};
+    }
+    const Parsed parsed = parse(*known, arguments);
+    return {parsed.shortSeen, parsed.longSeen};
+}
+
 QStringList refusedOptions(const QString& program, const QList<Word>& arguments)
 {
     const auto known = programs().constFind(program);

@@ -24,6 +24,15 @@ QList<ShellCommandParser::Word> written(const QString& program,
 // The options of `arguments` that are refused, as written ("--comp").
 QStringList refusedOptions(const QString& program, const QList<ShellCommandParser::Word>& arguments);
 
+// The options of `arguments` as getopt reads them: the short ones by their letter, the long ones
+// by their full name; none for a program without a table here.
+struct Given
+{
+    QString shortOptions;
+    QStringList longOptions;
+};
+Given given(const QString& program, const QList<ShellCommandParser::Word>& arguments);
+
 // The full name of the long option `word` ("--name[=value]") stands for among `names` (given
 // without their dashes), as GNU getopt matches it: an exact name, or a prefix of exactly one.
 std::optional<QString> longOption(const QString& word, const QStringList& names);
