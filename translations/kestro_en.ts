@@ -3817,6 +3817,10 @@ use Kestro?</translation>
         <source>Рабочий стол не отвечает</source>
         <translation>The desktop does not answer</translation>
     </message>
+    <message>
+        <source>Рабочий стол не ответил, спрошу ещё раз позже</source>
+        <translation>The desktop did not answer; it will be asked again later</translation>
+    </message>
 </context>
 <context>
     <name>SidebarView</name>

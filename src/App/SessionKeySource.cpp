@@ -80,9 +80,10 @@ void followPreferences(KeyEventSource& source, SettingsViewModel& settings, Port
                      [portal](quint16 keyCode) { portal->setShortcuts(shortcuts(keyCode)); });
     QObject::connect(portal, &PortalShortcutKeySource::stateChanged, portal,
                      [&probe](PortalShortcutKeySource::State state) {
-                         probe.setGlobalShortcutsDeclined(state == PortalShortcutKeySource::State::Refused ||
-                                                          state ==
-                                                              PortalShortcutKeySource::State::Unavailable);
+                         probe.setGlobalShortcutsDeclined(
+                             state == PortalShortcutKeySource::State::Refused ||
+                             state == PortalShortcutKeySource::State::Unavailable ||
+                             state == PortalShortcutKeySource::State::Unanswered);
                          probe.setGlobalShortcutsUnbound(state == PortalShortcutKeySource::State::Unbound);
                      });
 }

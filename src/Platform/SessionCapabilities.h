@@ -53,7 +53,8 @@ struct SessionCapabilities
     // The portal's remote desktop keyboard was refused, the portal failed or went, or the desktop
     // closed its session, after the start.
     bool remoteDesktopDeclined = false;
-    // The portal's global shortcuts were refused, or the portal failed or went, after the start.
+    // The portal's global shortcuts were refused, or the portal failed, went or left a request
+    // unanswered, after the start.
     bool globalShortcutsDeclined = false;
     // The portal's global shortcuts are not bound yet: the user has not been asked, or changed
     // the keys without binding them; the permission rows say where to bind them.

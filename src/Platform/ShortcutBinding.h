@@ -23,6 +23,8 @@ public:
         Refused,
         // The desktop offers no global shortcuts (or its portal left).
         Unavailable,
+        // The desktop did not answer in time: it is asked again after a pause.
+        Unanswered,
     };
     Q_ENUM(State)
 

@@ -350,6 +350,7 @@ TEST_F(SettingsSheetTest, TheDesktopsBindingOfTheKeyIsShownAndAskedForFromTheGen
         {ShortcutBinding::State::Bound, "Control_R", "Назначена: Control_R", false},
         {ShortcutBinding::State::Refused, "", "Рабочий стол отказал", true},
         {ShortcutBinding::State::Unavailable, "", "Рабочий стол не отвечает", false},
+        {ShortcutBinding::State::Unanswered, "", "Рабочий стол не ответил, спрошу ещё раз позже", true},
         {ShortcutBinding::State::Unbound, "", "Не назначена", true},
     };
     for (const auto& c : cases) {

@@ -387,6 +387,60 @@ TEST_F(PortalShortcutKeySourceTest, TheBindingFollowsTheSourceAndKeepsItsSession
     EXPECT_TRUE(QTest::qWaitFor([&] { return portal->closedSessions().size() == 1; }, kGenerousWaitMs));
 }
 
+// A desktop that takes the request for a session or for the binding and never answers it (its
+// dialog never shows) leaves the keys neither bound nor refused: the wait ends, the binding says
+// the desktop did not answer, and the desktop is asked again after a pause, again and again while
+// it stays silent (a session of its own each time), until it answers and the keys are bound.
+TEST_F(PortalShortcutKeySourceTest, ADesktopThatNeverAnswersIsAskedAgainLater)
+{
+    struct Case
+    {
+        const char* method;
+        // The user asks to bind before the desktop falls silent.
+        bool bindFirst;
+    };
+    const Case cases[] = {{"CreateSession", false}, {"BindShortcuts", true}};
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.method);
+        const auto portal = startPortal();
+        const auto source = makeSource();
+        source->setWaits({std::chrono::milliseconds(300), std::chrono::milliseconds(300),
+                          std::chrono::milliseconds(100), std::chrono::milliseconds(200)});
+        QList<ShortcutBinding::State> shown;
+        PortalShortcutBinding binding(*source);
+        QObject::connect(&binding, &ShortcutBinding::stateChanged, &binding,
+                         [&shown](ShortcutBinding::State state) { shown.append(state); });
+        if (row.bindFirst) {
+            ASSERT_TRUE(reaches(*source, State::Unbound));
+        }
+        portal->neverAnswer(QString::fromLatin1(row.method));
+        if (row.bindFirst) {
+            binding.bind();
+        } else {
+            source->release();
+            source->acquire();
+        }
+        const auto unanswered = [&] { return shown.count(ShortcutBinding::State::Unanswered); };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return unanswered() >= 2; }, kGenerousWaitMs))
+            << "the binding waits for the desktop's answer forever";
+        EXPECT_FALSE(shown.contains(ShortcutBinding::State::Bound));
+        EXPECT_GE(portal->sessions().size(), 2) << "each attempt asks for a session of its own";
+
+        portal->answerAgain(QString::fromLatin1(row.method));
+        if (!row.bindFirst) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return binding.state() == ShortcutBinding::State::Unbound; },
+                                        kGenerousWaitMs));
+            binding.bind();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return binding.state() == ShortcutBinding::State::Bound; },
+                                    kGenerousWaitMs));
+        EXPECT_EQ(binding.trigger(), QStringLiteral("space"));
+        if (row.bindFirst) {
+            EXPECT_GE(portal->bindCalls().size(), 2) << "the binding the user asked for is asked again";
+        }
+    }
+}
+
 TEST_F(PortalShortcutKeySourceTest, WithoutAPortalNothingIsListenedTo)
 {
     const auto source = makeSource();

@@ -33,7 +33,8 @@ ShortcutBindingRow::ShortcutBindingRow(ShortcutBinding& binding, QWidget* parent
 void ShortcutBindingRow::showState()
 {
     const ShortcutBinding::State state = m_binding.state();
-    m_bind->setVisible(state == ShortcutBinding::State::Unbound || state == ShortcutBinding::State::Refused);
+    m_bind->setVisible(state == ShortcutBinding::State::Unbound || state == ShortcutBinding::State::Refused ||
+                       state == ShortcutBinding::State::Unanswered);
     switch (state) {
     case ShortcutBinding::State::Unbound:
         m_state->setText(tr("Не назначена"));
@@ -51,6 +52,9 @@ void ShortcutBindingRow::showState()
         return;
     case ShortcutBinding::State::Unavailable:
         m_state->setText(tr("Рабочий стол не отвечает"));
+        return;
+    case ShortcutBinding::State::Unanswered:
+        m_state->setText(tr("Рабочий стол не ответил, спрошу ещё раз позже"));
         return;
     }
 }

@@ -39,7 +39,8 @@ void PortalOrEvdevKeySource::followPortal()
 {
     const PortalShortcutKeySource::State state = m_portal->state();
     setDevicesRead(state == PortalShortcutKeySource::State::Refused ||
-                   state == PortalShortcutKeySource::State::Unavailable);
+                   state == PortalShortcutKeySource::State::Unavailable ||
+                   state == PortalShortcutKeySource::State::Unanswered);
 }
 
 void PortalOrEvdevKeySource::setDevicesRead(bool read)

@@ -9,7 +9,8 @@ class PortalShortcutKeySource;
 // The keys through the desktop portal's global shortcuts, and through the keyboards' evdev devices
 // while the desktop declines them or its portal fails (KDE Plasma 5.27 offers the portal but binds
 // nothing through it): a user who may read the devices keeps the push-to-talk key there. The evdev
-// source listens only while the portal's state is Refused or Unavailable, so no key arrives twice.
+// source listens only while the portal's state is Refused, Unavailable or Unanswered, so no key arrives
+// twice.
 class PortalOrEvdevKeySource : public KeyEventSource
 {
     Q_OBJECT

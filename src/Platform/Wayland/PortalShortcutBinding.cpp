@@ -26,6 +26,8 @@ ShortcutBinding::State PortalShortcutBinding::state() const
         return State::Bound;
     case PortalShortcutKeySource::State::Refused:
         return State::Refused;
+    case PortalShortcutKeySource::State::Unanswered:
+        return State::Unanswered;
     case PortalShortcutKeySource::State::Idle:
     case PortalShortcutKeySource::State::Unavailable:
         break;

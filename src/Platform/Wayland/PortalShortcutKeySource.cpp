@@ -75,6 +75,10 @@ PortalShortcutKeySource::PortalShortcutKeySource(QDBusConnection bus, UserDefaul
     qRegisterMetaType<QDBusObjectPath>();
     qDBusRegisterMetaType<ShortcutEntry>();
     qDBusRegisterMetaType<QList<ShortcutEntry>>();
+    m_answerWait.setSingleShot(true);
+    m_retry.setSingleShot(true);
+    connect(&m_answerWait, &QTimer::timeout, this, &PortalShortcutKeySource::answerMissed);
+    connect(&m_retry, &QTimer::timeout, this, [this] { createSession(); });
 }
 
 PortalShortcutKeySource::~PortalShortcutKeySource()
@@ -143,6 +147,8 @@ bool PortalShortcutKeySource::startListening()
 
 void PortalShortcutKeySource::stopListening()
 {
+    m_retry.stop();
+    m_nextRetry = m_waits.firstRetry;
     releaseHeldShortcuts();
     closeSession();
     connectSignals(false);
@@ -174,23 +180,53 @@ void PortalShortcutKeySource::setState(State state)
     }
     qCInfo(lcPortalShortcuts) << "Global shortcuts:" << m_state << "→" << state;
     m_state = state;
+    // An answer ended the attempts: the next one left unanswered pauses the least again.
+    if (state != State::Binding && state != State::Unanswered) {
+        m_nextRetry = m_waits.firstRetry;
+    }
     Q_EMIT stateChanged(state);
 }
 
 void PortalShortcutKeySource::createSession()
 {
+    m_retry.stop();
     closeSession();
     m_requests = new QObject(this);
     setState(State::Binding);
     PortalRequest::createSession(m_bus, kInterface, m_requests,
-                                 [this](uint response, const QVariantMap& results) {
+                                 awaited(m_waits.session, [this](uint response, const QVariantMap& results) {
                                      if (response != PortalRequest::kGranted) {
                                          sessionRefused(response, results, "a session");
                                          return;
                                      }
                                      m_session = PortalRequest::sessionHandle(results);
                                      listShortcuts();
-                                 });
+                                 }));
+}
+
+PortalRequest::Done PortalShortcutKeySource::awaited(std::chrono::milliseconds limit,
+                                                     PortalRequest::Done done)
+{
+    m_awaitingBinding = false;
+    m_answerWait.start(limit);
+    return [this, done = std::move(done)](uint response, const QVariantMap& results) {
+        m_answerWait.stop();
+        done(response, results);
+    };
+}
+
+// The desktop keeps the request open and never answers (a portal whose dialog never shows): the
+// session is given up, its late answers dropped with it, and made again after the pause.
+void PortalShortcutKeySource::answerMissed()
+{
+    qCWarning(lcPortalShortcuts) << "The desktop did not answer"
+                                 << (m_awaitingBinding ? "the binding" : "a request")
+                                 << "in time: asking again in" << m_nextRetry.count() << "ms";
+    m_bindWanted = m_bindWanted || m_awaitingBinding;
+    closeSession();
+    setState(State::Unanswered);
+    m_retry.start(m_nextRetry);
+    m_nextRetry = std::min(m_nextRetry * 2, m_waits.longestRetry);
 }
 
 // The desktop remembers the shortcuts it bound for this application: when it holds all of ours,
@@ -200,20 +236,21 @@ void PortalShortcutKeySource::listShortcuts()
     setState(State::Binding);
     QDBusMessage call = portalCall(QStringLiteral("ListShortcuts"));
     call << QVariant::fromValue(QDBusObjectPath(m_session));
-    PortalRequest::send(m_bus, call, {}, m_requests, [this](uint response, const QVariantMap& results) {
-        if (response != PortalRequest::kGranted) {
-            bindOrWait();
-            return;
-        }
-        const QHash<QString, QString> held = namedTriggers(results);
-        if (!holdsEvery(held)) {
-            bindOrWait();
-            return;
-        }
-        m_triggers = held;
-        m_bindWanted = false;
-        setState(State::Bound);
-    });
+    PortalRequest::send(m_bus, call, {}, m_requests,
+                        awaited(m_waits.session, [this](uint response, const QVariantMap& results) {
+                            if (response != PortalRequest::kGranted) {
+                                bindOrWait();
+                                return;
+                            }
+                            const QHash<QString, QString> held = namedTriggers(results);
+                            if (!holdsEvery(held)) {
+                                bindOrWait();
+                                return;
+                            }
+                            m_triggers = held;
+                            m_bindWanted = false;
+                            setState(State::Bound);
+                        }));
 }
 
 bool PortalShortcutKeySource::holdsEvery(const QHash<QString, QString>& bound) const
@@ -246,29 +283,32 @@ void PortalShortcutKeySource::bindShortcuts()
     }
     QDBusMessage call = portalCall(QStringLiteral("BindShortcuts"));
     call << QVariant::fromValue(QDBusObjectPath(m_session)) << QVariant::fromValue(wanted) << QString();
-    PortalRequest::send(m_bus, call, {}, m_requests, [this](uint response, const QVariantMap& results) {
-        if (response == PortalRequest::kCancelled) {
-            sessionRefused(response, results, "the shortcuts");
-            return;
-        }
-        if (response != PortalRequest::kGranted) {
-            confirmFailedBinding(response, results);
-            return;
-        }
-        const QHash<QString, QString> bound = namedTriggers(results);
-        m_bindWanted = false;
-        // Some desktops grant the call and bind nothing (KDE Plasma 5.27 only opens its shortcut
-        // settings, where our shortcuts do not appear): no key would ever arrive.
-        if (!holdsEvery(bound)) {
-            qCWarning(lcPortalShortcuts)
-                << "The desktop granted the binding but bound" << bound.keys() << "of our shortcuts";
-            setState(State::Refused);
-            return;
-        }
-        m_triggers = bound;
-        setBoundOnce(true);
-        setState(State::Bound);
-    });
+    PortalRequest::Done answered =
+        awaited(m_waits.binding, [this](uint response, const QVariantMap& results) {
+            if (response == PortalRequest::kCancelled) {
+                sessionRefused(response, results, "the shortcuts");
+                return;
+            }
+            if (response != PortalRequest::kGranted) {
+                confirmFailedBinding(response, results);
+                return;
+            }
+            const QHash<QString, QString> bound = namedTriggers(results);
+            m_bindWanted = false;
+            // Some desktops grant the call and bind nothing (KDE Plasma 5.27 only opens its shortcut
+            // settings, where our shortcuts do not appear): no key would ever arrive.
+            if (!holdsEvery(bound)) {
+                qCWarning(lcPortalShortcuts)
+                    << "The desktop granted the binding but bound" << bound.keys() << "of our shortcuts";
+                setState(State::Refused);
+                return;
+            }
+            m_triggers = bound;
+            setBoundOnce(true);
+            setState(State::Bound);
+        });
+    m_awaitingBinding = true;
+    PortalRequest::send(m_bus, call, {}, m_requests, std::move(answered));
 }
 
 // GNOME 48.0's portal answers a binding it made with a failure (its answer's code is left unset)
@@ -277,19 +317,20 @@ void PortalShortcutKeySource::confirmFailedBinding(uint response, const QVariant
 {
     QDBusMessage call = portalCall(QStringLiteral("ListShortcuts"));
     call << QVariant::fromValue(QDBusObjectPath(m_session));
-    PortalRequest::send(m_bus, call, {}, m_requests,
-                        [this, response, results](uint listed, const QVariantMap& held) {
-                            const QHash<QString, QString> bound = namedTriggers(held);
-                            if (listed != PortalRequest::kGranted || !holdsEvery(bound)) {
-                                sessionRefused(response, results, "the shortcuts");
-                                return;
-                            }
-                            qCWarning(lcPortalShortcuts) << "The desktop answered the binding with response"
-                                                         << response << "but holds our shortcuts:" << bound;
-                            m_triggers = bound;
-                            setBoundOnce(true);
-                            setState(State::Bound);
-                        });
+    PortalRequest::send(
+        m_bus, call, {}, m_requests,
+        awaited(m_waits.session, [this, response, results](uint listed, const QVariantMap& held) {
+            const QHash<QString, QString> bound = namedTriggers(held);
+            if (listed != PortalRequest::kGranted || !holdsEvery(bound)) {
+                sessionRefused(response, results, "the shortcuts");
+                return;
+            }
+            qCWarning(lcPortalShortcuts) << "The desktop answered the binding with response" << response
+                                         << "but holds our shortcuts:" << bound;
+            m_triggers = bound;
+            setBoundOnce(true);
+            setState(State::Bound);
+        }));
 }
 
 void PortalShortcutKeySource::setBoundOnce(bool bound)
@@ -321,6 +362,8 @@ void PortalShortcutKeySource::sessionRefused(uint response, const QVariantMap& r
 void PortalShortcutKeySource::portalGone()
 {
     qCWarning(lcPortalShortcuts) << "The desktop portal left the session bus";
+    m_answerWait.stop();
+    m_retry.stop();
     releaseHeldShortcuts();
     delete m_requests;
     m_session.clear();
@@ -329,6 +372,7 @@ void PortalShortcutKeySource::portalGone()
 
 void PortalShortcutKeySource::closeSession()
 {
+    m_answerWait.stop();
     delete m_requests;
     if (m_session.isEmpty()) {
         return;

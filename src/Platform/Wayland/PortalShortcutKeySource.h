@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/KeyEventSource.h"
+#include "Platform/Wayland/PortalRequest.h"
 #include "Platform/Wayland/PortalShortcut.h"
 
 #include <QDBusConnection>
@@ -8,6 +9,9 @@
 #include <QList>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
+
+#include <chrono>
 
 class QDBusServiceWatcher;
 
@@ -21,7 +25,9 @@ class QDBusServiceWatcher;
 //
 // The desktop keeps the keys of a bound shortcut from the focused application. A refusal, a portal
 // that is missing or goes away are reported through state(); shortcuts down when the portal goes
-// are released, and a portal that comes back is asked again. Main thread.
+// are released, and a portal that comes back is asked again. Every request waits a bounded time
+// for the desktop's answer (Waits): one that never comes ends the session, reports Unanswered and
+// starts over after a pause that doubles with each attempt left unanswered. Main thread.
 class UserDefaults;
 
 class PortalShortcutKeySource : public KeyEventSource
@@ -42,8 +48,22 @@ public:
         Refused,
         // No portal with global shortcuts on the session bus.
         Unavailable,
+        // The desktop did not answer a request in time: asked again after a pause.
+        Unanswered,
     };
     Q_ENUM(State)
+
+    // How long the desktop's answers are waited for, and the pauses before asking again.
+    struct Waits
+    {
+        // Making the session and reading its bindings, which the desktop answers at once.
+        std::chrono::milliseconds session{10'000};
+        // Binding the keys, which may wait for the user in the desktop's dialog.
+        std::chrono::milliseconds binding{120'000};
+        // The pause after the first attempt left unanswered, doubled after each further one.
+        std::chrono::milliseconds firstRetry{5'000};
+        std::chrono::milliseconds longestRetry{300'000};
+    };
 
     // With `defaults`, the source keeps there that the user had the desktop bind the keys: a later
     // start whose desktop lists none of them (GNOME lists only what the running session bound)
@@ -65,6 +85,11 @@ public:
     void bindUnlessDeclined();
 
     State state() const { return m_state; }
+    void setWaits(const Waits& waits)
+    {
+        m_waits = waits;
+        m_nextRetry = waits.firstRetry;
+    }
     // The triggers the desktop reported for the bound shortcuts, by shortcut id.
     QHash<QString, QString> triggers() const { return m_triggers; }
 
@@ -95,6 +120,10 @@ private:
     // A binding the desktop did not grant: bound after all when the desktop lists every key.
     void confirmFailedBinding(uint response, const QVariantMap& results);
     void sessionRefused(uint response, const QVariantMap& results, const char* step);
+    // Starts waiting `limit` for the answer to a request about to be sent; the answer handed to
+    // `done` ends the wait.
+    PortalRequest::Done awaited(std::chrono::milliseconds limit, PortalRequest::Done done);
+    void answerMissed();
     void portalGone();
     void closeSession();
     void releaseHeldShortcuts();
@@ -113,4 +142,10 @@ private:
     QDBusServiceWatcher* m_watcher = nullptr;
     // Parent of the requests in flight: a session given up drops their answers with it.
     QPointer<QObject> m_requests;
+    Waits m_waits;
+    QTimer m_answerWait;
+    // The request waited for binds the keys: the next attempt binds them again.
+    bool m_awaitingBinding = false;
+    QTimer m_retry;
+    std::chrono::milliseconds m_nextRetry = m_waits.firstRetry;
 };

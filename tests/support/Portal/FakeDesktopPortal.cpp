@@ -173,6 +173,18 @@ void FakeDesktopPortal::answer(const QString& method, uint response)
     m_answers[method].append(response);
 }
 
+void FakeDesktopPortal::neverAnswer(const QString& method)
+{
+    QMutexLocker lock(&m_mutex);
+    m_unanswered.insert(method);
+}
+
+void FakeDesktopPortal::answerAgain(const QString& method)
+{
+    QMutexLocker lock(&m_mutex);
+    m_unanswered.remove(method);
+}
+
 void FakeDesktopPortal::bindNothing()
 {
     QMutexLocker lock(&m_mutex);
@@ -358,7 +370,8 @@ bool FakeDesktopPortal::handleGlobalShortcuts(const QDBusMessage& message)
             if (m_bindsNothing) {
                 shortcuts.clear();
             }
-            if (response == 0) {
+            // A binding never answered binds nothing.
+            if (response == 0 && !m_unanswered.contains(message.member())) {
                 m_remembered = shortcuts;
                 m_sessionBound.insert(message.arguments().value(0).value<QDBusObjectPath>().path(),
                                       shortcuts);
@@ -679,6 +692,12 @@ void FakeDesktopPortal::respond(const QDBusMessage& message, const QString& requ
                                 const QVariantMap& results)
 {
     m_connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(requestPath))));
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_unanswered.contains(message.member())) {
+            return;
+        }
+    }
     QDBusMessage signal = QDBusMessage::createSignal(
         requestPath, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
     signal << response << (response == 0 ? results : QVariantMap());

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QMutex>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -43,6 +44,10 @@ public:
 
     // Responses to the next requests of a method: 0 granted, 1 cancelled, 2 failed.
     void answer(const QString& method, uint response);
+    // As a desktop whose dialog never shows: the requests of `method` are taken (the call is
+    // replied to with the request's path) and never answered, until answerAgain(method).
+    void neverAnswer(const QString& method);
+    void answerAgain(const QString& method);
 
     // Every session made (a remote desktop's once started), in turn, and those the client closed.
     QStringList sessions() const;
@@ -156,6 +161,7 @@ private:
     mutable QMutex m_mutex;
     QHash<QString, uint> m_versions;
     QHash<QString, QList<uint>> m_answers;
+    QSet<QString> m_unanswered;
     QList<QList<Shortcut>> m_bindCalls;
     // What the desktop holds bound for the application, across sessions.
     QList<Shortcut> m_remembered;

@@ -26,7 +26,7 @@ bool checksArguments(const QString& program);
 
 // Whether xclip or xsel run with `arguments` may read its standard input onto a selection: xclip
 // unless told only to print one (-o, -help, -version, however abbreviated), xsel unless told only
-// to print, clear, delete, exchange or keep one (or its help or version), and never with -i, -a or
+// to print, clear, delete, exchange or keep one (or its help or version), and always with -i, -a or
 // -f. Only these two programs read their input onto a selection.
 bool readsStandardInput(const QString& program, const QList<ShellCommandParser::Word>& arguments);
 
