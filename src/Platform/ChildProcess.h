@@ -81,10 +81,12 @@ struct ChildProcessLaunch
     // to itself where an unprivileged user needs one), and every process left in it is killed when
     // the child ends, is stopped or its handle goes. Where none may be made but the user's service
     // manager answers, the child runs in a transient scope (cgroup) of its own, which nothing it
-    // starts can leave, and the manager kills what is left in it then. Whatever the means, what is
-    // left in the child's group and session is killed then too. In a namespace the child sees
-    // itself as process 1, which takes no SIGTERM it has no handler for: a stop ends it after the
-    // grace. In a namespace or a scope, a program that cannot be run ends as Exited with a code
+    // starts can leave, and the manager kills what is left in it then. Where neither may be had,
+    // the child runs below a keeper process of its own (the handle's process), a child subreaper to
+    // which every descendant orphaned below it is handed back, which kills them all once the child
+    // ended. Whatever the means, what is left in the child's group and session is killed then too. In a
+    // namespace the child sees itself as process 1, which takes no SIGTERM it has no handler for: a stop ends
+    // it after the grace. In a namespace or a scope, a program that cannot be run ends as Exited with a code
     // other than 0, not as FailedToStart. Needs ownSession.
     bool contained = false;
     // An application started for the user, as a desktop launcher starts one: in a session of its

@@ -403,8 +403,8 @@ TEST_F(ChildProcessTest, AChildInASessionOfItsOwnHasNoTerminal)
 
 // A contained child takes along what it started even once that left its group or its session: in
 // a PID namespace of its own where the system allows one (as the child's own user, seen as itself),
-// else through its session (which a program started with setsid has left). What is left is written
-// down by its number as the system knows it (its /proc entry).
+// else through its keeper, to which what left its session (started with setsid) is handed back. What is left
+// is written down by its number as the system knows it (its /proc entry).
 TEST_F(ChildProcessTest, AContainedChildTakesAlongWhatItStarted)
 {
     using Means = std::optional<ChildContainment::Means>;
@@ -421,6 +421,7 @@ TEST_F(ChildProcessTest, AContainedChildTakesAlongWhatItStarted)
         {"a session of its own, in a namespace", std::nullopt, "setsid " + leaveBehind},
         {"a group of its own, in a namespace", std::nullopt, "set -m; " + leaveBehind},
         {"a group of its own, kept in nothing", ChildContainment::Means{}, "set -m; " + leaveBehind},
+        {"a session of its own, kept in nothing", ChildContainment::Means{}, "setsid " + leaveBehind},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);

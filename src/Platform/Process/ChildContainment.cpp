@@ -8,11 +8,14 @@
 #include <QDBusMessage>
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QList>
 #include <QProcess>
 #include <QStandardPaths>
 
 #include <atomic>
 #include <csignal>
+#include <utility>
 
 #include <unistd.h>
 
@@ -88,6 +91,75 @@ const std::optional<ChildContainment::ServiceManager>& userServiceManager()
     return manager;
 }
 
+// Field `index` after the command's name of a /proc stat line (1 the parent, 3 the session), for a
+// process that still runs; 0 for one that has ended and waits for its parent (a zombie).
+pid_t runningField(const QByteArray& stat, qsizetype index)
+{
+    const qsizetype close = stat.lastIndexOf(')');
+    const QList<QByteArray> fields = close < 0 ? QList<QByteArray>() : stat.mid(close + 2).split(' ');
+    if (fields.size() <= index || fields[0] == "Z" || fields[0] == "X") {
+        return 0;
+    }
+    return pid_t(fields[index].toInt());
+}
+
+// Every process but this one, by its number, with its /proc stat line.
+QList<std::pair<pid_t, QByteArray>> runningProcesses()
+{
+    QList<std::pair<pid_t, QByteArray>> processes;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool numeric = false;
+        const auto pid = pid_t(entry.toInt(&numeric));
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (numeric && pid != ::getpid() && stat.open(QIODevice::ReadOnly)) {
+            processes.append({pid, stat.readAll()});
+        }
+    }
+    return processes;
+}
+
+// The keeper's script, run by the system's sh with the program and its arguments as its own. The
+// stat lines are read by the shell itself (no process started per entry), the parent being the
+// second field after the command's name; a child that ended and waits to be collected (Z) is left.
+constexpr char kKeeperScript[] = R"sh(trap : TERM INT HUP
+"$@"
+status=$?
+while :; do
+    found=
+    for stat in /proc/[0-9]*/stat; do
+        read -r line 2>/dev/null < "$stat" || continue
+        set -- ${line##*") "}
+        if [ "$2" = "$$" ] && [ "$1" != Z ] && [ "$1" != X ]; then
+            pid=${stat#/proc/}
+            kill -KILL "${pid%/stat}" 2>/dev/null && found=1
+        fi
+    done
+    [ -n "$found" ] || break
+done
+if [ "$status" -gt 128 ] && [ "$status" -lt 160 ]; then
+    trap - TERM INT HUP
+    ulimit -c 0
+    kill -s "$(kill -l "$status")" "$$"
+fi
+exit "$status"
+)sh";
+
+// `setpriv` with the parent-death signal, where the system has it; found once.
+const QStringList& deathSignal()
+{
+    static const QStringList command = [] {
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"), systemFolders());
+        if (setpriv.isEmpty()) {
+            qCInfo(lcChildContainment) << "No setpriv program: a kept child outlives a keeper that is killed";
+            return QStringList();
+        }
+        return QStringList{setpriv, QStringLiteral("--pdeathsig"), QStringLiteral("KILL"),
+                           QStringLiteral("--")};
+    }();
+    return command;
+}
+
 // A call to the manager that nobody waits for.
 void tellManager(const ChildContainment::ServiceManager& manager, const QString& method,
                  const QVariantList& arguments)
@@ -131,6 +203,13 @@ QStringList inOwnPidNamespace(const QStringList& unshare, const QString& program
     return unshare + QStringList{QStringLiteral("--"), program} + arguments;
 }
 
+QStringList underKeeper(const QString& program, const QStringList& arguments)
+{
+    return QStringList{QStringLiteral("/bin/sh"), QStringLiteral("-c"), QString::fromLatin1(kKeeperScript),
+                       QStringLiteral("kestro-keeper")} +
+           deathSignal() + QStringList{program} + arguments;
+}
+
 QString newScopeName()
 {
     static std::atomic<int> made{0};
@@ -156,12 +235,12 @@ void endScope(const ServiceManager& manager, const QString& unit)
 
 pid_t runningSessionOf(const QByteArray& stat)
 {
-    const qsizetype close = stat.lastIndexOf(')');
-    const QList<QByteArray> fields = close < 0 ? QList<QByteArray>() : stat.mid(close + 2).split(' ');
-    if (fields.size() <= 3 || fields[0] == "Z" || fields[0] == "X") {
-        return 0;
-    }
-    return pid_t(fields[3].toInt());
+    return runningField(stat, 3);
+}
+
+pid_t runningParentOf(const QByteArray& stat)
+{
+    return runningField(stat, 1);
 }
 
 void killSession(pid_t session)
@@ -171,20 +250,38 @@ void killSession(pid_t session)
     }
     for (int round = 0; round < kKillRounds; ++round) {
         bool found = false;
-        const QStringList entries =
-            QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        for (const QString& entry : entries) {
-            bool numeric = false;
-            const auto pid = pid_t(entry.toInt(&numeric));
-            QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-            if (!numeric || pid == ::getpid() || !stat.open(QIODevice::ReadOnly) ||
-                runningSessionOf(stat.readAll()) != session) {
-                continue;
+        for (const auto& [pid, stat] : runningProcesses()) {
+            if (runningSessionOf(stat) == session) {
+                found = ::kill(pid, SIGKILL) == 0 || found;
             }
-            found = ::kill(pid, SIGKILL) == 0 || found;
         }
         if (!found) {
             return;
+        }
+    }
+}
+
+void killDescendants(pid_t root)
+{
+    if (root <= 1) {
+        return;
+    }
+    for (int round = 0; round < kKillRounds; ++round) {
+        QMultiHash<pid_t, pid_t> children;
+        for (const auto& [pid, stat] : runningProcesses()) {
+            if (const pid_t parent = runningParentOf(stat)) {
+                children.insert(parent, pid);
+            }
+        }
+        QList<pid_t> below = children.values(root);
+        for (qsizetype next = 0; next < below.size(); ++next) {
+            below += children.values(below.at(next));
+        }
+        if (below.isEmpty()) {
+            return;
+        }
+        for (const pid_t pid : std::as_const(below)) {
+            ::kill(pid, SIGKILL);
         }
     }
 }

@@ -91,8 +91,8 @@ void LinuxChildProcess::start()
         startDetached(program);
         return;
     }
-    configure();
     const std::optional<QStringList> contained = containedCommand(program);
+    configure();
     m_process.setProgram(contained ? contained->first() : program);
     m_process.setArguments(contained ? contained->mid(1) : m_launch.arguments);
     m_process.start();
@@ -110,7 +110,8 @@ std::optional<QStringList> LinuxChildProcess::containedCommand(const QString& pr
         return ChildContainment::inOwnPidNamespace(*m_means.pidNamespace, program, m_launch.arguments);
     }
     if (!m_means.serviceManager || !leadsToServiceManager(m_launch.environment)) {
-        return std::nullopt;
+        m_kept = true;
+        return ChildContainment::underKeeper(program, m_launch.arguments);
     }
     m_scope = ChildContainment::newScopeName();
     return ChildContainment::inScope(*m_means.serviceManager, m_scope, program, m_launch.arguments);
@@ -159,7 +160,8 @@ void LinuxChildProcess::configure()
     // Runs in the child between fork and exec: async-signal-safe calls only.
     const pid_t parent = ::getpid();
     const bool ownSession = m_launch.ownSession;
-    m_process.setChildProcessModifier([parent, ownSession] {
+    const bool kept = m_kept;
+    m_process.setChildProcessModifier([parent, ownSession, kept] {
         if (ownSession) {
             ::setsid();
         } else {
@@ -176,6 +178,10 @@ void LinuxChildProcess::configure()
         ::signal(SIGPIPE, SIG_DFL);
         // A background start may have left it ignored: the child must be able to be interrupted.
         ::signal(SIGINT, SIG_DFL);
+        // The keeper's shell gets what is orphaned below it, however it left the session.
+        if (kept) {
+            ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+        }
     });
 }
 
@@ -252,6 +258,10 @@ void LinuxChildProcess::sendSignal(int signal)
     const pid_t pid = pid_t(m_process.processId());
     if (pid <= 0) {
         return;
+    }
+    // A killed keeper cannot end what is below it: that goes first.
+    if (m_kept && signal == SIGKILL) {
+        ChildContainment::killDescendants(pid);
     }
     if (m_launch.stopWholeGroup && ::kill(-pid, signal) == 0) {
         return;

@@ -65,6 +65,9 @@ private:
     // The child's number, which is its group's, kept after the child was reaped.
     pid_t m_groupId = 0;
     bool m_stopWhenStarted = false;
+    // A contained child kept in neither a namespace nor a scope runs below a keeper
+    // (ChildContainment::underKeeper), which is the process started.
+    bool m_kept = false;
     bool m_finished = false;
 };
 

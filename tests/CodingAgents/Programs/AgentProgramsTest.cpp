@@ -169,6 +169,53 @@ TEST(AgentLoginEnvironment, NothingTheShellStartedOutlivesTheRead)
     }
 }
 
+// The last road, where the system offers neither a PID namespace nor a user service manager: the
+// start-up files start five programs in sessions of their own (setsid), which leave the shell's
+// tree; none of them outlives the read, whether the shell answers or runs out of time.
+TEST(AgentLoginEnvironment, NoSessionOfItsOwnOutlivesTheReadWhereNothingContainsIt)
+{
+    const QByteArray profile =
+        "for n in 1 2 3 4 5; do\n"
+        "  setsid sh -c 'read -r me rest < /proc/self/stat; echo $me > \"$HOME/left.$0\"; exec sleep 600' $n "
+        "&\n"
+        "done\n"
+        "for n in 1 2 3 4 5; do while [ ! -s \"$HOME/left.$n\" ]; do sleep 0.01; done; done\n";
+    struct Case
+    {
+        const char* name;
+        QByteArray profile;
+        bool answers;
+    };
+    const Case cases[] = {
+        {"a shell that answers", profile, true},
+        {"a shell that runs out of time", profile + "sleep 600\n", false},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        ASSERT_TRUE(writeFile(home.filePath(QStringLiteral(".profile")), item.profile));
+        LinuxChildProcessLauncher processes{ChildContainment::Means{}};
+        const std::optional<QProcessEnvironment> login = QCoro::waitFor(
+            LoginEnvironment::read(processes, QStringLiteral("/bin/bash"), home.path(),
+                                   item.answers ? std::chrono::seconds(60) : std::chrono::seconds(2)));
+        EXPECT_EQ(login.has_value(), item.answers);
+        QList<pid_t> left;
+        for (int n = 1; n <= 5; ++n) {
+            QFile written(home.filePath(QStringLiteral("left.%1").arg(n)));
+            ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << n;
+            left.append(pid_t(written.readAll().trimmed().toInt()));
+            ASSERT_GT(left.last(), 0);
+        }
+        for (const pid_t pid : std::as_const(left)) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return hasEnded(pid); }, 10000)) << "left running: " << pid;
+            if (!hasEnded(pid)) {
+                ::kill(pid, SIGKILL);
+            }
+        }
+    }
+}
+
 TEST(AgentPrograms, ClaudeIsLookedForInItsPlacesThenOnTheLoginPath)
 {
     const QString home = QStringLiteral("/home/u");
