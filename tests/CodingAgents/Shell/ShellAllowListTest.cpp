@@ -413,6 +413,7 @@ TEST_F(ShellAllowList, PutsOnASelectionOnlyWhatComesFromTheScratchFolderOrTheLin
         {"cat /etc/hostname | { xclip; }", false},
         {"cat /etc/hostname | (xclip)", false},
         {"cat /etc/hostname | echo $(xclip)", false},
+        {"ls -la >(xclip -i)", false},
         {"xclip <<< \"$(cat /etc/hostname)\"", false},
         {"xclip <<< $(cat /etc/hostname)", false},
         {"xclip <<EOF\n$(cat /etc/hostname)\nEOF", false},

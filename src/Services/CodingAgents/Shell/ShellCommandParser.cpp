@@ -152,6 +152,10 @@ private:
         }
         if ((c == QLatin1String("$") || c == QLatin1String("<") || c == QLatin1String(">")) &&
             is(i + 1, QLatin1String("("))) {
+            // What ">(…)" reads comes from whoever writes to the name it stands for.
+            if (c == QLatin1String(">")) {
+                m_out.piped.append(QList<Word>());
+            }
             return substituted(substitution(i + 1));
         }
         if (c == QLatin1String("<") && is(i + 1, QLatin1String("<")) && i + 2 < m_end &&

@@ -63,7 +63,8 @@ struct Reading
     // the moves of a descriptor onto the standard input ("<&3", "0>&3").
     QList<Redirection> inputs;
     // The words of the command written into each pipe ("|" or "|&"); a compound command's end
-    // ("}", "done", or nothing after ")") stands there for everything it ran.
+    // ("}", "done", or nothing after ")") stands there for everything it ran, and nothing for
+    // whatever writes to the name of a process substitution ">(…)".
     QList<QList<Word>> piped;
 
     bool operator==(const Reading&) const = default;
