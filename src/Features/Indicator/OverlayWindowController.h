@@ -147,6 +147,7 @@ private:
     void relayoutAfterActivation();
     void settleAfterActivation();
     bool frontmostAppIsFullScreen() const;
+    QRect geometryOf(const QScreen* screen) const;
     QRect availableOf(const QScreen* screen) const;
     void repositionIfVisible(const QScreen* screen);
 

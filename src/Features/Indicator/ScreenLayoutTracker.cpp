@@ -59,12 +59,27 @@ QScreen* ScreenLayoutTracker::activeScreen()
     return screens.isEmpty() ? nullptr : screens.first();
 }
 
+QRect ScreenLayoutTracker::geometryOf(const QScreen* screen) const
+{
+    if (!screen) {
+        return {};
+    }
+    const std::optional<QRect> display = m_hints ? m_hints->displayArea() : std::nullopt;
+    const QRect geometry = screen->geometry();
+    if (!display || !display->intersects(geometry)) {
+        return geometry;
+    }
+    return geometry & *display;
+}
+
 QRect ScreenLayoutTracker::availableOf(const QScreen* screen) const
 {
     if (!screen) {
         return {};
     }
-    const QRect available = screen->availableGeometry();
+    const QRect geometry = geometryOf(screen);
+    const QRect within = screen->availableGeometry() & geometry;
+    const QRect available = within.isEmpty() ? geometry : within;
     if (!m_hints) {
         return available;
     }

@@ -16,7 +16,8 @@ class QScreen;
 
 // Follows, while the overlay's panels show, the screen under the pointer and the room its work area
 // and docks leave, and tells when either changed. The work area and the screens come from Qt's own
-// notices and the docks from the desktop's (OverlayWindowHints::watchDocks()), so a still desktop
+// notices, the docks and the display's size from the desktop's (OverlayWindowHints::watchDocks()):
+// a screen Qt keeps at a size the display no longer has is cut to the display. So a still desktop
 // wakes nothing; the pointer is asked for on a timer only with several screens, where it can move
 // the panels to another one, and the docks only where the desktop tells nothing of them. Main
 // thread only.
@@ -40,7 +41,11 @@ public:
 
     // The screen under the pointer, else the primary one.
     static QScreen* activeScreen();
-    // The screen's work area above the docks that show without reserving room in it.
+    // The screen's rectangle within the display as its server has it now (see
+    // OverlayWindowHints::displayArea()).
+    QRect geometryOf(const QScreen* screen) const;
+    // The screen's work area within that rectangle, above the docks that show without reserving
+    // room in it.
     QRect availableOf(const QScreen* screen) const;
     // Takes the screen's layout now as the one last told.
     void remember(QScreen* screen);
