@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Features/Indicator/AgentPickerCard.h"
-#include "Features/Indicator/ScreenLayoutTracker.h"
+#include "Shared/Panels/ScreenLayoutTracker.h"
 #include "Models/Indicator/RecordingOverlayModel.h"
 #include "Platform/WindowLooks.h"
 #include "Shared/Panels/AnimatedOverlayPanel.h"
