@@ -1,6 +1,7 @@
 #include "App/RootWindow.h"
 
 #include "PrivateWindowManager.h"
+#include "X11WindowPlace.h"
 
 #include <QGuiApplication>
 #include <QStandardPaths>
@@ -29,19 +30,9 @@ Display* display()
     return x11 ? x11->display() : nullptr;
 }
 
-// The window's content on the root as the server has it, while it is viewable.
 std::optional<QRect> serverGeometry(const QWidget& window)
 {
-    const auto id = static_cast<::Window>(window.winId());
-    XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(display(), id, &attributes) || attributes.map_state != IsViewable) {
-        return std::nullopt;
-    }
-    int x = 0;
-    int y = 0;
-    ::Window child = 0;
-    XTranslateCoordinates(display(), id, DefaultRootWindow(display()), 0, 0, &x, &y, &child);
-    return QRect(x, y, attributes.width, attributes.height);
+    return viewablePlace(display(), static_cast<unsigned long>(window.winId()));
 }
 
 void askWindowManager(const QWidget& window, const char* message, const std::array<long, 5>& data)

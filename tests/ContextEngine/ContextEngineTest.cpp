@@ -1,7 +1,7 @@
 #include "Services/ContextEngine/ContextEngine.h"
+#include "ContextEngineOnFakes.h"
 
 #include "Platform/Fake/FakeAccessibility.h"
-#include "Platform/Fake/FakeChildProcess.h"
 #include "Platform/Fake/FakeFileWatch.h"
 #include "Platform/Fake/FakeProcessTable.h"
 #include "Platform/Fake/FakeScreenCaptureSource.h"
@@ -392,26 +392,18 @@ TEST(ContextEngineRecognitionTest, TheRecognitionLetsGoOfItsEngineAfterAQuietWhi
     for (const std::chrono::milliseconds rest :
          {std::chrono::milliseconds(1h), std::chrono::milliseconds(1ms)}) {
         SCOPED_TRACE(rest.count());
-        FakeActiveWindowTracker windows;
-        FakeAccessibility accessibility;
-        FakeProcessTable processes;
-        FakeFileWatch files;
-        FakeChildProcessLauncher launcher;
-        FakeScreenCaptureSource capture;
-        FakeTextRecognizer recognizer;
-        ScreenReader reader(capture, recognizer, true);
-        ContextEngine::Services services{windows, accessibility, processes, files, launcher, reader};
-        services.recognitionRest = rest;
-        ContextEngine engine(services);
-        processes.add({ProcessRow{kAppPid, 1, QStringLiteral("konsole")}, {}, {}});
+        ContextEngineOnFakes fakes(ContextEngineOnFakes::Screen::read, rest);
+        FakeTextRecognizer& recognizer = fakes.recognizer;
+        ContextEngine& engine = fakes.engine;
+        fakes.processes.add({ProcessRow{kAppPid, 1, QStringLiteral("konsole")}, {}, {}});
         ScreenCaptureTarget target;
         target.kind = ScreenCaptureTarget::Kind::Window;
         target.processId = kAppPid;
         target.geometry = QRect(0, 0, 640, 480);
-        capture.windows = {target};
-        capture.picture = QImage(640, 480, QImage::Format_RGB32);
-        capture.picture.fill(Qt::white);
-        windows.setActiveWindow(windowOf(kAppPid, QStringLiteral("~ : bash")));
+        fakes.capture.windows = {target};
+        fakes.capture.picture = QImage(640, 480, QImage::Format_RGB32);
+        fakes.capture.picture.fill(Qt::white);
+        fakes.windows.setActiveWindow(windowOf(kAppPid, QStringLiteral("~ : bash")));
         engine.start();
 
         for (int reading = 1; reading <= 2; ++reading) {

@@ -41,11 +41,8 @@ protected:
     void SetUp() override
     {
         qputenv("XDG_DATA_HOME", m_home.path().toLocal8Bit());
-        server().clearRequests();
         server().acceptToken(kToken);
-        m_peer = SecretaryPeer::install(server());
-        m_peer->setSingleLimit(1000);
-        m_peer->setPieceSize(1000);
+        freshPeer();
     }
 
     static TestServer& server() { return ApiTestServer::instance(); }

@@ -82,14 +82,20 @@ protected:
     void SetUp() override
     {
         qputenv("XDG_DATA_HOME", m_home.path().toLocal8Bit());
-        server().clearRequests();
         server().acceptToken(kToken);
+        freshPeer();
+    }
+
+    static TestServer& server() { return ApiTestServer::instance(); }
+
+    // A server that has seen nothing yet: single mode up to 1000 bytes, pieces of 1000 above.
+    void freshPeer()
+    {
+        server().clearRequests();
         m_peer = SecretaryPeer::install(server());
         m_peer->setSingleLimit(1000);
         m_peer->setPieceSize(1000);
     }
-
-    static TestServer& server() { return ApiTestServer::instance(); }
 
     QString recording(const QString& id, const QList<Media>& media,
                       const QString& title = QStringLiteral("Планёрка"))
@@ -245,10 +251,7 @@ TEST_F(MeetingUploadQueueTest, AnUploadCutAfterAnyRequestResumesWithoutRepeating
         for (const ScriptedResponse& failure :
              {ScriptedResponse::json(500, QJsonObject{{"detail", "сбой"}}), ScriptedResponse::dropped()}) {
             SCOPED_TRACE(step);
-            server().clearRequests();
-            m_peer = SecretaryPeer::install(server());
-            m_peer->setSingleLimit(1000);
-            m_peer->setPieceSize(1000);
+            freshPeer();
             const QString dir = recording(QStringLiteral("rec-%1").arg(step), media);
             // Qt may send a repeatable request (GET, PUT) again when its connection closes under
             // it; then the first run goes through.
@@ -312,10 +315,7 @@ TEST_F(MeetingUploadQueueTest, APartTheServerLostIsRegisteredAgainAndTheWholeFil
     const QString parts = QStringLiteral("POST /api/recording-processor/meetings/m-1/parts");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        server().clearRequests();
-        m_peer = SecretaryPeer::install(server());
-        m_peer->setSingleLimit(1000);
-        m_peer->setPieceSize(1000);
+        freshPeer();
         const QString dir = recording(QString::fromLatin1(c.name).replace(' ', '-'),
                                       {{"audio", "audio-0.m4a", 900}, {"video", "video-1.mp4", 2500, 3.5}});
         m_peer->failNext(c.method, c.path, ScriptedResponse::json(503, QJsonObject()), 1, c.after);
@@ -468,10 +468,7 @@ TEST_F(MeetingUploadQueueTest, AGoneTrackIsPassedOverReportedOnceAndTheRestUploa
     int index = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        server().clearRequests();
-        m_peer = SecretaryPeer::install(server());
-        m_peer->setSingleLimit(1000);
-        m_peer->setPieceSize(1000);
+        freshPeer();
         m_content.clear();
         const QString dir = recording(QStringLiteral("rec-%1").arg(++index), kFullRecording);
         QStringList kept;

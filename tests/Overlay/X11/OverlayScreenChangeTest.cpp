@@ -6,6 +6,7 @@
 #include "Shared/Panels/OverlayPlacement.h"
 
 #include "PrivateWindowManager.h"
+#include "X11WindowPlace.h"
 
 #include <gtest/gtest.h>
 
@@ -158,19 +159,9 @@ private:
     bool m_secondMonitor = false;
 };
 
-// Where the X server has the window, in root coordinates.
 std::optional<QRect> serverGeometry(const QWidget& window)
 {
-    const auto id = static_cast<::Window>(window.winId());
-    XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(display(), id, &attributes)) {
-        return std::nullopt;
-    }
-    int x = 0;
-    int y = 0;
-    ::Window child = 0;
-    XTranslateCoordinates(display(), id, DefaultRootWindow(display()), 0, 0, &x, &y, &child);
-    return QRect(x, y, attributes.width, attributes.height);
+    return viewablePlace(display(), static_cast<unsigned long>(window.winId()));
 }
 
 // The panel rests at the frame the screen's area gives its size, in Qt's view and the server's.
@@ -238,6 +229,13 @@ protected:
 
     const AnimatedOverlayPanel& capsule() const { return m_controller->capsulePanel(); }
 
+    // The capsule hidden and faded out.
+    bool hideCapsule()
+    {
+        m_model.setState(OverlayState::hidden());
+        return QTest::qWaitFor([&] { return !capsule().isShown() && !capsule().isFadingOut(); }, kCeilingMs);
+    }
+
     RandRChanges m_randr;
     PrivateWindowManager m_windowManager;
     X11OverlayWindowHints m_hints;
@@ -263,17 +261,13 @@ TEST_P(OverlayScreenChangeTest, TheCapsuleStaysAtTheBottomCentreAcrossAScreenSiz
     ASSERT_TRUE(qtSees({kSmall}));
     EXPECT_TRUE(restsAtBottomCentre(capsule(), kSmall));
 
-    m_model.setState(OverlayState::hidden());
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !capsule().isShown() && !capsule().isFadingOut(); }, kCeilingMs));
+    ASSERT_TRUE(hideCapsule());
     ASSERT_TRUE(m_randr.restore());
     ASSERT_TRUE(qtSees({kFull}));
     m_model.setState(OverlayState::listening());
     EXPECT_TRUE(restsAtBottomCentre(capsule(), kFull));
 
-    m_model.setState(OverlayState::hidden());
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !capsule().isShown() && !capsule().isFadingOut(); }, kCeilingMs));
+    ASSERT_TRUE(hideCapsule());
     ASSERT_TRUE(m_randr.shrink());
     ASSERT_TRUE(qtSees({kSmall}));
     m_model.setState(OverlayState::listening());
@@ -290,9 +284,7 @@ TEST_P(OverlayScreenChangeTest, TheCapsuleStaysAtTheBottomCentreOfAScreenLeftWit
     m_randr.resizeScreen(kSmall.size());
     EXPECT_TRUE(restsAtBottomCentre(capsule(), kSmall));
 
-    m_model.setState(OverlayState::hidden());
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !capsule().isShown() && !capsule().isFadingOut(); }, kCeilingMs));
+    ASSERT_TRUE(hideCapsule());
     m_model.setState(OverlayState::listening());
     EXPECT_TRUE(restsAtBottomCentre(capsule(), kSmall));
 }
@@ -322,17 +314,13 @@ TEST_P(OverlayScreenChangeTest, TheCapsuleFollowsAMonitorThatComesAndGoes)
     }
 
     // The same while the capsule is hidden: it shows on the monitor under the pointer.
-    m_model.setState(OverlayState::hidden());
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !capsule().isShown() && !capsule().isFadingOut(); }, kCeilingMs));
+    ASSERT_TRUE(hideCapsule());
     ASSERT_TRUE(m_randr.split(true));
     ASSERT_TRUE(qtSees({left, right}));
     QCursor::setPos(1500, 500);
     m_model.setState(OverlayState::listening());
     EXPECT_TRUE(restsAtBottomCentre(capsule(), right));
-    m_model.setState(OverlayState::hidden());
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !capsule().isShown() && !capsule().isFadingOut(); }, kCeilingMs));
+    ASSERT_TRUE(hideCapsule());
     ASSERT_TRUE(m_randr.join());
     ASSERT_TRUE(qtSees({kFull}));
     m_model.setState(OverlayState::listening());
