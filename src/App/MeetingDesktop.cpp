@@ -17,7 +17,7 @@ MeetingDesktop::MeetingDesktop(const Parts& parts)
                                                        MeetingMediaCache::kVideoLimitBytes, parts.storage)),
       m_platform(std::make_unique<MeetingPlatform>(MeetingPlatform{
           *m_audioFiles, parts.screens, parts.screenPicker, *m_videoEncoders, *m_sleepMonitor, parts.notifier,
-          parts.router, *m_recordingWindow, parts.pulse, parts.wsBaseURL, m_mediaCache.get()}))
+          parts.router, *m_recordingWindow, parts.pulse, parts.wsBaseURL, m_mediaCache.get(), &m_memory}))
 {
     const MediaSourcePolicy media(m_mediaCache->baseDirectory());
     m_audio = std::make_unique<OnDemandAudioPartsPlayerFactory>(*m_ffmpegModule, media);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App/MeetingPlatform.h"
+#include "Platform/Linux/GlibcMemoryRelease.h"
 
 #include <memory>
 
@@ -50,6 +51,7 @@ private:
     std::unique_ptr<LogindSleepMonitor> m_sleepMonitor;
     std::unique_ptr<MeetingRecordingWindow> m_recordingWindow;
     std::unique_ptr<MeetingMediaCache> m_mediaCache;
+    GlibcMemoryRelease m_memory;
     std::unique_ptr<MeetingPlatform> m_platform;
     std::unique_ptr<AudioPartsPlayerFactory> m_audio;
     std::unique_ptr<ScreenVideoPlayerFactory> m_videos;

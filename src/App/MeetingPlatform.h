@@ -7,6 +7,7 @@ class AudioFileFactory;
 class DesktopNotifier;
 class MeetingMediaCache;
 class MeetingRecordingWindow;
+class MemoryRelease;
 class PlatformModule;
 class ScreenCaptureSource;
 class ScreenContentPicker;
@@ -33,4 +34,6 @@ struct MeetingPlatform
     QString wsBaseURL;
     // Without one, meetings play from the server only.
     MeetingMediaCache* mediaCache = nullptr;
+    // Given back what each meeting freed.
+    MemoryRelease* memory = nullptr;
 };

@@ -51,6 +51,7 @@ SecretaryStore* MeetingStoreAssembly::install(MainWindowSession& session, Access
     c.networkPath = std::make_unique<QtNetworkPathSource>();
     c.takePendingSharedToken = [&router = platform.router] { return router.takePendingSharedToken(); };
     c.mediaCache = platform.mediaCache;
+    c.memory = platform.memory;
 
     auto* store = new SecretaryStore(std::move(c), &session);
     platform.recordingWindow.follow(store);

@@ -9,6 +9,7 @@
 #include <QHideEvent>
 #include <QShowEvent>
 #include <QStackedWidget>
+#include <QWindow>
 
 KESTRO_LOGGING_CATEGORY(lcRootWindow, "MainWindow")
 
@@ -43,8 +44,16 @@ QWidget* RootWindow::currentScreen() const
     return m_stack->currentWidget();
 }
 
+// A window manager places a window it maps again as it places a new one (by the pointer, which is
+// by the tray then) unless the window names its place, as a restored geometry does.
 void RootWindow::bringToFront()
 {
+    if (!isVisible() && !m_leftAs.isEmpty()) {
+        restoreGeometry(m_leftAs);
+        if (QWindow* handle = windowHandle(); handle && !isMaximized() && !isFullScreen()) {
+            handle->setGeometry(geometry());
+        }
+    }
     WindowActivation::bringToFront(*this);
 }
 
@@ -78,6 +87,7 @@ void RootWindow::hideEvent(QHideEvent* event)
 {
     QMainWindow::hideEvent(event);
     if (!event->spontaneous()) {
+        m_leftAs = saveGeometry();
         Q_EMIT hidden();
     }
 }

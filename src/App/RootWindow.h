@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QMainWindow>
 
 class QStackedWidget;
@@ -21,7 +22,8 @@ public:
     void setScreen(QWidget* screen);
     QWidget* currentScreen() const;
 
-    // Shows, raises and activates the window.
+    // Shows, raises and activates the window; a window closed to the tray comes back where and how
+    // the user left it (its place, its size, maximised or not).
     void bringToFront();
 
 signals:
@@ -37,4 +39,6 @@ protected:
 
 private:
     QStackedWidget* m_stack;
+    // The window's place, size and state when it was last closed; empty until then.
+    QByteArray m_leftAs;
 };

@@ -6,6 +6,7 @@
 #include <QRect>
 
 #include <memory>
+#include <optional>
 
 class QWindow;
 
@@ -41,7 +42,12 @@ public:
     // (windows of the dock type), whether or not they reserve room in the work area: a panel that
     // hides when a window covers it reserves none, yet covers what floats over it while it shows.
     virtual QList<QRect> visibleDocks() const = 0;
-    // A watch that tells when visibleDocks() may answer otherwise, or none where the desktop does
-    // not tell: the caller then reads them again whenever it needs them.
+    // The whole display as its server has it now, in Qt's global coordinates; none where it does
+    // not tell. Qt's screens can be out of date: a change that leaves the display without a monitor
+    // (its output switched off, as `xrandr --fb` smaller than the output's mode leaves it) keeps a
+    // screen of the old size, which may reach past the display.
+    virtual std::optional<QRect> displayArea() const = 0;
+    // A watch that tells when visibleDocks() or displayArea() may answer otherwise, or none where
+    // the desktop does not tell: the caller then reads them again whenever it needs them.
     virtual std::unique_ptr<DockWatch> watchDocks() const = 0;
 };

@@ -26,4 +26,7 @@ public:
 
     // The lines in the order the recognition found them; an error text when it could not run.
     virtual Result<QList<RecognizedLine>, QString> recognize(const QImage& image) = 0;
+    // Lets go of what the recognition keeps between calls (its engine and language data); the next
+    // call sets it up again. Waits for a recognition under way.
+    virtual void release() = 0;
 };

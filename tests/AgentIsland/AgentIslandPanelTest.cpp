@@ -49,6 +49,37 @@ TEST(AgentIslandPanel, HangsCentredFromTheTopAndFollowsTheVoiceLayer)
     EXPECT_TRUE(panel.view().window()->isVisible());
 }
 
+// The island hangs from the top centre of the display as its server has it, which a screen Qt
+// keeps at an older size may overreach, and follows it as it changes while the island shows.
+TEST(AgentIslandPanel, HangsFromTheTopCentreOfTheDisplayAsItChanges)
+{
+    VoiceLayerModel model;
+    IslandContext context;
+    Calls calls;
+    FakeOverlayWindowHints hints;
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect smaller(screen.topLeft(), screen.size() * 5 / 6);
+    hints.setDisplayArea(smaller);
+    AgentIslandPanel panel(model, context, recording(calls), &hints);
+    const QWidget* window = panel.view().window();
+    const auto hangsFrom = [&](const QRect& display) {
+        return QTest::qWaitFor(
+            [&] { return window->geometry() == AgentIslandPanel::frameFor(window->size(), display); }, 10000);
+    };
+
+    model.setPhase(VoiceLayerPhase::listening);
+    EXPECT_TRUE(hangsFrom(smaller));
+    hints.setDisplayArea(screen);
+    EXPECT_TRUE(hangsFrom(screen));
+    hints.setDisplayArea(smaller);
+    EXPECT_TRUE(hangsFrom(smaller));
+
+    model.setPhase(VoiceLayerPhase::off);
+    hints.setDisplayArea(screen);
+    model.setPhase(VoiceLayerPhase::listening);
+    EXPECT_TRUE(hangsFrom(screen));
+}
+
 // The face looks where the pointer it is given is, and the pointer is followed only while the
 // island shows.
 TEST(AgentIslandPanel, TheFaceLooksAtThePointerFollowedWhileShown)

@@ -1,4 +1,5 @@
 #include "Services/ContextEngine/ContextEngine.h"
+#include "ContextEngineOnFakes.h"
 
 #include "Platform/Fake/FakeAccessibility.h"
 #include "Platform/Fake/FakeFileWatch.h"
@@ -382,3 +383,41 @@ TEST_F(ContextEngineTest, TheFocusedWindowFrameIsTheActiveWindowsOfThatProcess)
 }
 
 } // namespace
+
+// The recognition keeps its engine from a reading of the screen until it has rested a while, then
+// lets it go; the next reading sets it up again.
+TEST(ContextEngineRecognitionTest, TheRecognitionLetsGoOfItsEngineAfterAQuietWhileAndSetsItUpAgain)
+{
+    using namespace std::chrono_literals;
+    for (const std::chrono::milliseconds rest :
+         {std::chrono::milliseconds(1h), std::chrono::milliseconds(1ms)}) {
+        SCOPED_TRACE(rest.count());
+        ContextEngineOnFakes fakes(ContextEngineOnFakes::Screen::read, rest);
+        FakeTextRecognizer& recognizer = fakes.recognizer;
+        ContextEngine& engine = fakes.engine;
+        fakes.processes.add({ProcessRow{kAppPid, 1, QStringLiteral("konsole")}, {}, {}});
+        ScreenCaptureTarget target;
+        target.kind = ScreenCaptureTarget::Kind::Window;
+        target.processId = kAppPid;
+        target.geometry = QRect(0, 0, 640, 480);
+        fakes.capture.windows = {target};
+        fakes.capture.picture = QImage(640, 480, QImage::Format_RGB32);
+        fakes.capture.picture.fill(Qt::white);
+        fakes.windows.setActiveWindow(windowOf(kAppPid, QStringLiteral("~ : bash")));
+        engine.start();
+
+        for (int reading = 1; reading <= 2; ++reading) {
+            SCOPED_TRACE(reading);
+            awaitCapture(engine);
+            EXPECT_EQ(recognizer.calls(), reading);
+            if (rest > 1min) {
+                EXPECT_TRUE(recognizer.holdsEngine());
+                EXPECT_EQ(recognizer.releases(), 0);
+            } else {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !recognizer.holdsEngine(); }, kWaitMs));
+                EXPECT_EQ(recognizer.releases(), reading);
+            }
+        }
+        engine.stop();
+    }
+}

@@ -80,6 +80,22 @@ TEST(TesseractTextRecognizerTest, ReadsRussianAndEnglishLinesOfARenderedPicture)
     EXPECT_TRUE(blank->isEmpty());
 }
 
+// A released recognizer sets its engine up again at the next call and reads as before.
+TEST(TesseractTextRecognizerTest, ARecognizerReleasedReadsAgainAtItsNextCall)
+{
+    TesseractTextRecognizer recognizer;
+    recognizer.release();
+    const QImage picture = textPicture({QStringLiteral("Hello world")}, QSize(600, 200));
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        const auto lines = recognizer.recognize(picture);
+        ASSERT_TRUE(lines) << lines.error().toStdString();
+        ASSERT_EQ(lines->size(), 1);
+        EXPECT_EQ(lines->first().text.trimmed(), QStringLiteral("Hello world"));
+        recognizer.release();
+    }
+}
+
 // The recognition's own notes ("Estimating resolution as ...") never reach the terminal the
 // application was started from.
 TEST(TesseractTextRecognizerTest, PrintsNothingOfItsOwn)

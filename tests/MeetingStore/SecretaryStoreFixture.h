@@ -11,6 +11,7 @@
 #include "Platform/FFmpeg/FFmpegAudioFileFactory.h"
 #include "Platform/Fake/FakeClipboard.h"
 #include "Platform/Fake/FakeDesktopNotifier.h"
+#include "Platform/Fake/FakeMemoryRelease.h"
 #include "Platform/Fake/FakeSleepMonitor.h"
 #include "SecretaryPeer.h"
 #include "Services/MeetingMedia/MeetingMediaCache.h"
@@ -97,6 +98,7 @@ protected:
                                                         std::move(onProgress), cache);
         };
         c.mediaCache = m_mediaCache.get();
+        c.memory = &m_memory;
         if (microphone) {
             c.capture.makeMicrophone = [this] {
                 auto device = std::make_unique<ManualAudioInputDevice>(kMono16k);
@@ -145,6 +147,7 @@ protected:
     FakeDesktopNotifier m_notifier;
     FakeClipboard m_clipboard;
     FakeSleepMonitor m_sleep;
+    FakeMemoryRelease m_memory;
     NotificationCenter m_notifications;
     std::optional<QString> m_pendingToken;
 };

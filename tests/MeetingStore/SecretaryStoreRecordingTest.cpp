@@ -130,6 +130,22 @@ TEST_F(SecretaryStoreTest, AStopWritesTheManifestAndUploadsUntilTheMeetingIsProc
     EXPECT_TRUE(store->pendingUploads().isEmpty());
 }
 
+// What a meeting freed goes back to the system once its recording is saved and again once its
+// upload has ended, not while it records.
+TEST_F(SecretaryStoreTest, AMeetingGivesBackTheMemoryItFreedWhenSavedAndWhenUploaded)
+{
+    auto store = makeStore();
+    store->startRecording();
+    speak();
+    ASSERT_TRUE(waitUntil([&] { return store->recordingSeconds().value_or(0) >= 1; }));
+    EXPECT_EQ(m_memory.releases(), 0);
+    store->stopRecording();
+    EXPECT_EQ(m_memory.releases(), 0);
+    EXPECT_TRUE(waitUntil([&] { return m_memory.releases() >= 1; }));
+    ASSERT_TRUE(waitUntil([&] { return !store->meetings().isEmpty() && store->activeUploads().isEmpty(); }));
+    EXPECT_GE(m_memory.releases(), 2);
+}
+
 TEST_F(SecretaryStoreTest, TheFinishingTaskKeepsItsOwnReferenceWhenANewRecordingStarts)
 {
     auto store = makeStore();

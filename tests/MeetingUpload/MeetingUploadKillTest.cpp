@@ -41,11 +41,8 @@ protected:
     void SetUp() override
     {
         qputenv("XDG_DATA_HOME", m_home.path().toLocal8Bit());
-        server().clearRequests();
         server().acceptToken(kToken);
-        m_peer = SecretaryPeer::install(server());
-        m_peer->setSingleLimit(1000);
-        m_peer->setPieceSize(1000);
+        freshPeer();
     }
 
     static TestServer& server() { return ApiTestServer::instance(); }
@@ -87,6 +84,26 @@ protected:
         runner.waitForFinished();
     }
 
+    void freshPeer()
+    {
+        server().clearRequests();
+        m_peer = SecretaryPeer::install(server());
+        m_peer->setSingleLimit(1000);
+        m_peer->setPieceSize(1000);
+    }
+
+    // A recording whose upload was cut in the video's second piece and whose server then lost
+    // the unfinished part.
+    QString cutAndLost(const QString& id)
+    {
+        const QString dir = recording(id);
+        m_peer->failNext("PUT", "/storage/p-4/2", ScriptedResponse::json(503, QJsonObject()));
+        MeetingUploadQueue queue(ApiTestServer::baseUrl(), [] { return tokenOf(kToken); }, {});
+        EXPECT_FALSE(QCoro::waitFor(queue.run(dir)));
+        m_peer->forgetUnfinishedParts();
+        return dir;
+    }
+
     QTemporaryDir m_home;
     std::shared_ptr<SecretaryPeer> m_peer;
     QMap<QString, QByteArray> m_content;
@@ -102,10 +119,7 @@ TEST_F(MeetingUploadKillTest, AProcessKilledAtAnyRequestResumesWithNothingLostAn
     const int steps = m_peer->handled();
     for (int step = 0; step < steps; ++step) {
         SCOPED_TRACE(step);
-        server().clearRequests();
-        m_peer = SecretaryPeer::install(server());
-        m_peer->setSingleLimit(1000);
-        m_peer->setPieceSize(1000);
+        freshPeer();
         const QString dir = recording(QStringLiteral("rec-%1").arg(step));
         killWhenRequestArrives(dir, step);
         const std::optional<Manifest> saved = MeetingUploadManifest::load(dir);
@@ -146,6 +160,47 @@ TEST_F(MeetingUploadKillTest, AProcessKilledAtAnyRequestResumesWithNothingLostAn
             const QString id = QStringLiteral("p-%1").arg(i);
             if (m_peer->part(id).complete) {
                 stored.append(m_content.key(m_peer->storedBytes(id)));
+            }
+        }
+        std::sort(stored.begin(), stored.end());
+        EXPECT_EQ(stored, (QStringList{"audio.m4a", "mic.m4a", "system.m4a", "video.mp4"}));
+    }
+}
+
+TEST_F(MeetingUploadKillTest, AKillWhileALostPartIsSentAgainIsResumedByTheNextRun)
+{
+    const QString probe = cutAndLost("probe");
+    const int cut = m_peer->handled();
+    MeetingUploadQueue probing(ApiTestServer::baseUrl(), [] { return tokenOf(kToken); }, {});
+    ASSERT_TRUE(QCoro::waitFor(probing.run(probe)));
+    const int steps = m_peer->handled() - cut;
+    ASSERT_GE(steps, 4);
+    for (int step = 0; step < steps; ++step) {
+        SCOPED_TRACE(step);
+        freshPeer();
+        const QString dir = cutAndLost(QStringLiteral("rec-%1").arg(step));
+        killWhenRequestArrives(dir, m_peer->handled() + step);
+        // The request held at the kill was never served.
+        const qsizetype held = server().requests().size() - 1;
+
+        MeetingUploadQueue queue(ApiTestServer::baseUrl(), [] { return tokenOf(kToken); }, {});
+        const auto resumed = QCoro::waitFor(queue.run(dir));
+        ASSERT_TRUE(resumed) << resumed.error().description().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(dir));
+        QStringList all;
+        for (const RecordedRequest& request : server().requests()) {
+            all.append(methodAndPath(request));
+        }
+        all.removeAt(held);
+        QStringList stored;
+        for (const QString& id : m_peer->partIDs()) {
+            const SecretaryPeer::Part part = m_peer->part(id);
+            ASSERT_TRUE(part.complete) << id.toStdString();
+            stored.append(m_content.key(m_peer->storedBytes(id)));
+            // Into a part the server holds, every piece went once.
+            for (const qint64 piece : part.pieces.keys()) {
+                EXPECT_EQ(all.count(QStringLiteral("PUT /storage/%1/%2").arg(id).arg(piece)), 1)
+                    << id.toStdString() << " piece " << piece;
             }
         }
         std::sort(stored.begin(), stored.end());

@@ -82,14 +82,20 @@ protected:
     void SetUp() override
     {
         qputenv("XDG_DATA_HOME", m_home.path().toLocal8Bit());
-        server().clearRequests();
         server().acceptToken(kToken);
+        freshPeer();
+    }
+
+    static TestServer& server() { return ApiTestServer::instance(); }
+
+    // A server that has seen nothing yet: single mode up to 1000 bytes, pieces of 1000 above.
+    void freshPeer()
+    {
+        server().clearRequests();
         m_peer = SecretaryPeer::install(server());
         m_peer->setSingleLimit(1000);
         m_peer->setPieceSize(1000);
     }
-
-    static TestServer& server() { return ApiTestServer::instance(); }
 
     QString recording(const QString& id, const QList<Media>& media,
                       const QString& title = QStringLiteral("Планёрка"))
@@ -133,10 +139,7 @@ protected:
     void expectStored(const QStringList& names)
     {
         QStringList stored;
-        const QList<SecretaryPeer::Part> parts = m_peer->parts();
-        QMap<QString, int> completeByKind;
-        for (qsizetype i = 0; i < parts.size(); ++i) {
-            const QString id = QStringLiteral("p-%1").arg(i + 1);
+        for (const QString& id : m_peer->partIDs()) {
             const SecretaryPeer::Part part = m_peer->part(id);
             if (part.complete) {
                 const QString name = m_content.key(m_peer->storedBytes(id));
@@ -248,10 +251,7 @@ TEST_F(MeetingUploadQueueTest, AnUploadCutAfterAnyRequestResumesWithoutRepeating
         for (const ScriptedResponse& failure :
              {ScriptedResponse::json(500, QJsonObject{{"detail", "сбой"}}), ScriptedResponse::dropped()}) {
             SCOPED_TRACE(step);
-            server().clearRequests();
-            m_peer = SecretaryPeer::install(server());
-            m_peer->setSingleLimit(1000);
-            m_peer->setPieceSize(1000);
+            freshPeer();
             const QString dir = recording(QStringLiteral("rec-%1").arg(step), media);
             // Qt may send a repeatable request (GET, PUT) again when its connection closes under
             // it; then the first run goes through.
@@ -293,6 +293,79 @@ TEST_F(MeetingUploadQueueTest, AnUploadCutAfterAnyRequestResumesWithoutRepeating
     }
     // Every refused request interrupted its run.
     EXPECT_GE(interrupted, steps);
+}
+
+TEST_F(MeetingUploadQueueTest, APartTheServerLostIsRegisteredAgainAndTheWholeFileSentIntoIt)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray method;
+        QString path;
+        int after;
+        QString kind;
+        QString lostRequest;
+    };
+    // The audio goes in one PUT, the video in three pieces.
+    const QList<Case> cases{
+        {"the audio's part before its bytes", "PUT", "/storage/p-1/1", 0, "audio", "urls"},
+        {"the video's part after its first piece", "PUT", "/storage/p-2/2", 0, "video", "urls"},
+        {"the video's part after its last piece", "POST", ".*/complete", 1, "video", "complete"},
+    };
+    const QString parts = QStringLiteral("POST /api/recording-processor/meetings/m-1/parts");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshPeer();
+        const QString dir = recording(QString::fromLatin1(c.name).replace(' ', '-'),
+                                      {{"audio", "audio-0.m4a", 900}, {"video", "video-1.mp4", 2500, 3.5}});
+        m_peer->failNext(c.method, c.path, ScriptedResponse::json(503, QJsonObject()), 1, c.after);
+        ASSERT_FALSE(run(dir));
+        const Manifest cut = *MeetingUploadManifest::load(dir);
+        const auto entry = std::find_if(cut.files.begin(), cut.files.end(),
+                                        [&c](const Manifest::File& f) { return f.kind == c.kind; });
+        ASSERT_TRUE(entry->partID);
+        const QString lost = *entry->partID;
+        m_peer->forgetUnfinishedParts();
+
+        LogCapture log("kestro.MeetingUpload");
+        const qsizetype from = server().requests().size();
+        const auto resumed = run(dir);
+        ASSERT_TRUE(resumed) << resumed.error().description().toStdString();
+        const QStringList after = calls(from);
+        EXPECT_TRUE(after.contains(parts + '/' + lost + '/' + c.lostRequest));
+        // The lost part registered again, the files not registered before once each.
+        EXPECT_EQ(after.count(parts), 1 + std::count_if(cut.files.begin(), cut.files.end(),
+                                                        [](const Manifest::File& f) { return !f.partID; }));
+        EXPECT_FALSE(QFileInfo::exists(dir));
+        expectStored({"audio-0.m4a", "video-1.mp4"});
+        const QList<QString> lines = log.messages();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&lost](const QString& line) {
+            return line.startsWith("part " + lost + " of ") && line.contains("unknown to the server");
+        }));
+        // Into a part the server holds, every piece went once.
+        const QStringList all = calls();
+        for (const QString& id : m_peer->partIDs()) {
+            const SecretaryPeer::Part part = m_peer->part(id);
+            for (const qint64 piece : part.pieces.keys()) {
+                EXPECT_EQ(all.count(QStringLiteral("PUT /storage/%1/%2").arg(id).arg(piece)), 1)
+                    << id.toStdString() << " piece " << piece;
+            }
+        }
+    }
+}
+
+TEST_F(MeetingUploadQueueTest, ALostPartOfARecordingDeletedOnTheServerDropsTheRecording)
+{
+    const QString dir = recording("rec-1", {{"audio", "audio-0.m4a", 100}, {"video", "video-1.mp4", 2500}});
+    m_peer->failNext("PUT", "/storage/p-2/2", ScriptedResponse::json(503, QJsonObject()));
+    ASSERT_FALSE(run(dir));
+    ASSERT_TRUE(MeetingUploadManifest::load(dir)->files.at(1).partID);
+    m_peer->removeMeeting("m-1");
+    m_peer->forgetUnfinishedParts();
+    const auto dropped = run(dir);
+    ASSERT_TRUE(dropped);
+    EXPECT_FALSE(dropped->publicRef);
+    EXPECT_FALSE(QFileInfo::exists(dir));
 }
 
 TEST_F(MeetingUploadQueueTest, ARecordingDeletedOnTheServerAfterProcessingIsDropped)
@@ -395,10 +468,7 @@ TEST_F(MeetingUploadQueueTest, AGoneTrackIsPassedOverReportedOnceAndTheRestUploa
     int index = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        server().clearRequests();
-        m_peer = SecretaryPeer::install(server());
-        m_peer->setSingleLimit(1000);
-        m_peer->setPieceSize(1000);
+        freshPeer();
         m_content.clear();
         const QString dir = recording(QStringLiteral("rec-%1").arg(++index), kFullRecording);
         QStringList kept;

@@ -20,9 +20,11 @@ struct ContextEngineOnFakes
         read
     };
 
-    explicit ContextEngineOnFakes(Screen screen = Screen::unread)
+    explicit ContextEngineOnFakes(Screen screen = Screen::unread,
+                                  std::chrono::milliseconds recognitionRest = ContextEngine::kRecognitionRest)
         : reader(capture, recognizer, screen == Screen::read),
-          engine({windows, accessibility, processes, files, launcher, reader})
+          engine({windows, accessibility, processes, files, launcher, reader, QStringLiteral("/usr/bin/git"),
+                  nullptr, recognitionRest})
     {}
 
     FakeActiveWindowTracker windows;

@@ -420,6 +420,11 @@ ScriptedResponse SecretaryPeer::store(const RecordedRequest& request)
     return ScriptedResponse::raw(200, {}, {}).withHeader("ETag", etag);
 }
 
+void SecretaryPeer::forgetUnfinishedParts()
+{
+    m_parts.removeIf([](QMap<QString, Part>::iterator part) { return !part->complete; });
+}
+
 ScriptedResponse SecretaryPeer::fetch(const QString& partID) const
 {
     const Part part = m_parts.value(partID);

@@ -86,7 +86,11 @@ public:
     }
     int handled() const { return m_handled; }
 
+    // The server loses every part not yet complete, as across a restart or when unfinished
+    // parts expire: their addresses and their completion answer 404 from then on.
+    void forgetUnfinishedParts();
     QList<Part> parts() const { return m_parts.values(); }
+    QStringList partIDs() const { return m_parts.keys(); }
     Part part(const QString& id) const { return m_parts.value(id); }
     // The bytes storage holds for a complete part, pieces joined in order.
     QByteArray storedBytes(const QString& partID) const;

@@ -7,7 +7,6 @@
 #include "Platform/PointerPosition.h"
 #include "Shared/Styles/DSAnimation.h"
 
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
 #include <QWindow>
@@ -24,6 +23,8 @@ AgentIslandPanel::AgentIslandPanel(VoiceLayerModel& model, IslandContext& contex
             [this] { m_panel->takeKeyboard(m_view->input()); });
     connect(m_view, &AgentIslandView::keyboardDone, m_panel.get(), &NotchPanel::giveKeyboardBack);
     connect(&m_model, &VoiceLayerModel::phaseChanged, this, &AgentIslandPanel::follow);
+    m_layout.setWindowHints(hints);
+    connect(&m_layout, &ScreenLayoutTracker::layoutChanged, this, &AgentIslandPanel::place);
 }
 
 AgentIslandPanel::~AgentIslandPanel() = default;
@@ -45,10 +46,10 @@ void AgentIslandPanel::place()
 {
     if (!isShown())
         return;
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QScreen* screen = m_layout.followedScreen();
     if (!screen)
         return;
-    m_panel->setFrame(frameFor(m_view->size(), screen->geometry()));
+    m_panel->setFrame(frameFor(m_view->size(), m_layout.geometryOf(screen)));
 }
 
 void AgentIslandPanel::show()
@@ -56,10 +57,11 @@ void AgentIslandPanel::show()
     if (isShown())
         return;
     // Without a screen there is nowhere to hang the island.
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QScreen* screen = m_layout.followedScreen();
     if (!screen)
         return;
-    m_panel->setFrame(frameFor(m_view->size(), screen->geometry()));
+    m_layout.start();
+    m_panel->setFrame(frameFor(m_view->size(), m_layout.geometryOf(screen)));
     if (m_pointer)
         m_pointer->follow(true);
     m_panel->fadeIn(DSAnimation::cubic({0.25, 0.1}, {0.25, 1.0}, 0.25));
@@ -69,6 +71,7 @@ void AgentIslandPanel::show()
 
 void AgentIslandPanel::hide()
 {
+    m_layout.stop();
     if (m_ring)
         m_ring->stop();
     if (m_pointer)

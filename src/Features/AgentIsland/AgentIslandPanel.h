@@ -3,6 +3,7 @@
 #include "Features/AgentIsland/AgentIslandView.h"
 #include "Features/AgentIsland/NotchPanel.h"
 #include "Platform/WindowLooks.h"
+#include "Shared/Panels/ScreenLayoutTracker.h"
 
 #include <QObject>
 #include <QRect>
@@ -17,7 +18,8 @@ class VoiceLayerModel;
 
 // The island's owner: its window (a NotchPanel) hangs from the top edge of the primary screen,
 // centred, shown while the voice layer is on and hidden when it goes off, and stays over the focus
-// ring; the island's field takes the keyboard through it.
+// ring; the island's field takes the keyboard through it. While shown it follows the primary
+// screen as the screens change (its size, another primary, a monitor added or removed).
 class AgentIslandPanel : public QObject
 {
     Q_OBJECT
@@ -55,6 +57,7 @@ private:
     VoiceLayerModel& m_model;
     const OverlayWindowHints* m_hints;
     std::unique_ptr<NotchPanel> m_panel;
+    ScreenLayoutTracker m_layout{this, ScreenLayoutTracker::Follows::primary};
     AgentIslandView* m_view = nullptr;
     FocusRingPanel* m_ring = nullptr;
     PointerPosition* m_pointer = nullptr;

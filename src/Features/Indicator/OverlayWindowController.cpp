@@ -42,11 +42,6 @@ bool capsuleTakesClicks(Kind kind)
     return kind != Kind::Hidden && kind != Kind::Processing && kind != Kind::Done;
 }
 
-QRect geometryOf(const QScreen* screen)
-{
-    return screen ? screen->geometry() : QRect();
-}
-
 QString yesNo(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
@@ -546,6 +541,11 @@ void OverlayWindowController::settleAfterActivation()
     }
     m_layout.remember(screen);
     repositionIfVisible(screen);
+}
+
+QRect OverlayWindowController::geometryOf(const QScreen* screen) const
+{
+    return m_layout.geometryOf(screen);
 }
 
 QRect OverlayWindowController::availableOf(const QScreen* screen) const

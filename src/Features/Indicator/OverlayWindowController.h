@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Features/Indicator/AgentPickerCard.h"
-#include "Features/Indicator/ScreenLayoutTracker.h"
+#include "Shared/Panels/ScreenLayoutTracker.h"
 #include "Models/Indicator/RecordingOverlayModel.h"
 #include "Platform/WindowLooks.h"
 #include "Shared/Panels/AnimatedOverlayPanel.h"
@@ -147,6 +147,7 @@ private:
     void relayoutAfterActivation();
     void settleAfterActivation();
     bool frontmostAppIsFullScreen() const;
+    QRect geometryOf(const QScreen* screen) const;
     QRect availableOf(const QScreen* screen) const;
     void repositionIfVisible(const QScreen* screen);
 

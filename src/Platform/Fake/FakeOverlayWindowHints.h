@@ -21,6 +21,7 @@ public:
     void raise(QWindow& window) const override { window.raise(); }
     bool compositorRunning() const override { return true; }
     QList<QRect> visibleDocks() const override { return m_docks; }
+    std::optional<QRect> displayArea() const override { return m_displayArea; }
     std::unique_ptr<DockWatch> watchDocks() const override
     {
         if (!m_watches) {
@@ -40,6 +41,18 @@ public:
     void setDocks(const QList<QRect>& docks)
     {
         m_docks = docks;
+        tellWatches();
+    }
+    // As a display whose server says it has this size.
+    void setDisplayArea(const std::optional<QRect>& area)
+    {
+        m_displayArea = area;
+        tellWatches();
+    }
+
+private:
+    void tellWatches() const
+    {
         for (const QPointer<DockWatch>& watch : std::as_const(m_watchesMade)) {
             if (watch) {
                 Q_EMIT watch->docksChanged();
@@ -47,8 +60,8 @@ public:
         }
     }
 
-private:
     QList<QRect> m_docks;
+    std::optional<QRect> m_displayArea;
     bool m_watches = true;
     bool m_returnsKeyboard = false;
     bool m_holdsKeyboard = false;

@@ -7,6 +7,7 @@ Result<QList<RecognizedLine>, QString> FakeTextRecognizer::recognize(const QImag
 {
     const QMutexLocker locker(&m_mutex);
     ++m_calls;
+    m_holdsEngine = true;
     m_lastSize = image.size();
     if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
         m_onMainThread = true;

@@ -29,13 +29,32 @@ public:
         const QMutexLocker locker(&m_mutex);
         return m_lastSize;
     }
+    int releases() const
+    {
+        const QMutexLocker locker(&m_mutex);
+        return m_releases;
+    }
+    // Whether it has been called since it was last released.
+    bool holdsEngine() const
+    {
+        const QMutexLocker locker(&m_mutex);
+        return m_holdsEngine;
+    }
 
     Result<QList<RecognizedLine>, QString> recognize(const QImage& image) override;
+    void release() override
+    {
+        const QMutexLocker locker(&m_mutex);
+        ++m_releases;
+        m_holdsEngine = false;
+    }
 
 private:
     mutable QMutex m_mutex;
     Result<QList<RecognizedLine>, QString> m_result = QList<RecognizedLine>{};
     int m_calls = 0;
+    int m_releases = 0;
+    bool m_holdsEngine = false;
     bool m_onMainThread = false;
     QSize m_lastSize;
 };

@@ -151,6 +151,13 @@ Result<QList<RecognizedLine>, QString> OnDemandTextRecognizer::recognize(const Q
     return real->recognize(image);
 }
 
+void OnDemandTextRecognizer::release()
+{
+    if (TextRecognizer* real = m_real.made()) {
+        real->release();
+    }
+}
+
 OnDemandScreenVideoPlayerFactory::OnDemandScreenVideoPlayerFactory(PlatformModule& screenVideo,
                                                                    MediaSourcePolicy policy)
     : m_real(fromModule<ScreenVideoPlayerFactory, ScreenVideoModuleEntry>(

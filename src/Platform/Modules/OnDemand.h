@@ -94,6 +94,8 @@ class OnDemandTextRecognizer final : public TextRecognizer
 public:
     explicit OnDemandTextRecognizer(PlatformModule& ocr);
     Result<QList<RecognizedLine>, QString> recognize(const QImage& image) override;
+    // Releases the recognizer if it has been made; the module stays loaded.
+    void release() override;
 
 private:
     PlatformModule& m_module;

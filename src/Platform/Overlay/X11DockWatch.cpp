@@ -14,6 +14,7 @@
 namespace {
 
 constexpr long kMaxClients = 4096;
+// On the root too, whose own structure notices are its resizes.
 constexpr long kDockMask = StructureNotifyMask | PropertyChangeMask;
 
 Display* asDisplay(void* display)
@@ -45,7 +46,7 @@ std::unique_ptr<X11DockWatch> X11DockWatch::open(const QByteArray& displayName)
 
 X11DockWatch::X11DockWatch(void* display) : m_display(display)
 {
-    XSelectInput(asDisplay(display), DefaultRootWindow(asDisplay(display)), PropertyChangeMask);
+    XSelectInput(asDisplay(display), DefaultRootWindow(asDisplay(display)), kDockMask);
     followDocks();
     XFlush(asDisplay(display));
     m_notifier =
@@ -91,9 +92,10 @@ bool X11DockWatch::isDockEvent(const void* message) const
     Display* display = asDisplay(m_display);
     const auto& event = *static_cast<const XEvent*>(message);
     switch (event.type) {
+    case ConfigureNotify:
+        return event.xany.window == DefaultRootWindow(display) || contains(m_docks, event.xany.window);
     case MapNotify:
     case UnmapNotify:
-    case ConfigureNotify:
     case DestroyNotify:
         return contains(m_docks, event.xany.window);
     case PropertyNotify:

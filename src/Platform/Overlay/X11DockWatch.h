@@ -12,8 +12,8 @@ class QSocketNotifier;
 // Watches, over a private X connection read from the owner's thread, what moves the desktop's
 // docks: the root window's managed windows (_NET_CLIENT_LIST), their stacking and the work area,
 // and each managed window of the dock type being mapped, unmapped, moved, resized or destroyed or
-// changing the room it reserves (_NET_WM_STRUT, _NET_WM_STRUT_PARTIAL). One burst of events makes
-// one docksChanged().
+// changing the room it reserves (_NET_WM_STRUT, _NET_WM_STRUT_PARTIAL), and the root window's size
+// (the display's). One burst of events makes one docksChanged().
 class X11DockWatch : public DockWatch
 {
     Q_OBJECT

@@ -225,6 +225,20 @@ QList<QRect> X11OverlayWindowHints::visibleDocks() const
     return docks;
 }
 
+std::optional<QRect> X11OverlayWindowHints::displayArea() const
+{
+    Display* display = x11Display();
+    if (!display) {
+        return std::nullopt;
+    }
+    XWindowAttributes root{};
+    if (!XGetWindowAttributes(display, DefaultRootWindow(display), &root)) {
+        return std::nullopt;
+    }
+    const qreal ratio = qGuiApp->devicePixelRatio();
+    return QRectF(0, 0, root.width / ratio, root.height / ratio).toAlignedRect();
+}
+
 std::unique_ptr<DockWatch> X11OverlayWindowHints::watchDocks() const
 {
     Display* display = x11Display();

@@ -30,6 +30,8 @@ public:
     void raise(QWindow& window) const override;
     bool compositorRunning() const override;
     QList<QRect> visibleDocks() const override;
+    // The root window's size.
+    std::optional<QRect> displayArea() const override;
     // Over a connection of its own to Qt's display (X11DockWatch); none without X11.
     std::unique_ptr<DockWatch> watchDocks() const override;
 

@@ -15,6 +15,16 @@ TesseractTextRecognizer::~TesseractTextRecognizer()
     }
 }
 
+void TesseractTextRecognizer::release()
+{
+    const QMutexLocker locker(&m_mutex);
+    if (m_api) {
+        m_api->End();
+        m_api.reset();
+    }
+    m_failed = false;
+}
+
 Result<QList<RecognizedLine>, QString> TesseractTextRecognizer::recognize(const QImage& image)
 {
     const QMutexLocker locker(&m_mutex);

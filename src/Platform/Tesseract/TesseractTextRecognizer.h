@@ -10,7 +10,8 @@ namespace tesseract {
 class TessBaseAPI;
 }
 
-// Tesseract with the languages "rus+eng", set up once on first use and kept; calls take turns.
+// Tesseract with the languages "rus+eng", set up on first use and kept until released; calls take
+// turns.
 class TesseractTextRecognizer : public TextRecognizer
 {
 public:
@@ -18,6 +19,9 @@ public:
     ~TesseractTextRecognizer() override;
 
     Result<QList<RecognizedLine>, QString> recognize(const QImage& image) override;
+    // Ends the engine, which frees its language data (about 26 MB for "rus+eng"); a setup that
+    // failed is tried again at the next call.
+    void release() override;
 
 private:
     QString m_languages;

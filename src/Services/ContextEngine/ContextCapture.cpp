@@ -151,6 +151,7 @@ QCoro::Task<ContextSnapshot> ContextEngine::capture()
     if (!self) {
         co_return record;
     }
+    m_recognitionRest.start();
     if (lines) {
         record.screenLines = *lines;
     } else {

@@ -6,6 +6,7 @@
 #include "Platform/Accessibility.h"
 #include "Platform/ActiveWindowTracker.h"
 #include "Platform/WindowFrameSource.h"
+#include "Services/ContextEngine/ScreenReader.h"
 #include "Services/ContextEngine/WorkerTask.h"
 
 #include <QCoro/QCoroFuture>
@@ -45,6 +46,12 @@ ContextEngine::ContextEngine(Services services, QObject* parent)
     m_workers.setMaxThreadCount(2);
     m_processPoll.setInterval(kProcessPollMs);
     connect(&m_processPoll, &QTimer::timeout, this, [this] { rescan(true); });
+    m_recognitionRest.setSingleShot(true);
+    m_recognitionRest.setInterval(services.recognitionRest);
+    connect(&m_recognitionRest, &QTimer::timeout, this, [this] {
+        ScreenReader* reader = &m_services.screen;
+        m_workers.start([reader] { reader->releaseRecognition(); });
+    });
     connect(&m_fileWatcher, &FileWatcher::filesChanged, this, &ContextEngine::filesChanged);
     connect(&m_fileWatcher, &FileWatcher::tooLarge, this, [](const QString& root, int folders) {
         qCWarning(lcContext) << "файлы: проект больше, чем можно отследить; слежу за" << folders

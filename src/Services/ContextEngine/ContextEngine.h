@@ -46,6 +46,9 @@ public:
     static constexpr std::chrono::milliseconds kEventReadLimit{200};
     static constexpr std::chrono::milliseconds kCaptureReadLimit{500};
     static constexpr qsizetype kMaxFocusedTextCharacters = 1500;
+    // How long the screen's text recognition keeps its engine (tens of megabytes of language data)
+    // after the last reading.
+    static constexpr std::chrono::milliseconds kRecognitionRest{std::chrono::minutes(2)};
 
     struct Services
     {
@@ -58,6 +61,7 @@ public:
         QString gitProgram = QStringLiteral("/usr/bin/git");
         // Where windows lie on the desktop; without it no window frame is known.
         const WindowFrameSource* frames = nullptr;
+        std::chrono::milliseconds recognitionRest = kRecognitionRest;
     };
 
     explicit ContextEngine(Services services, QObject* parent = nullptr);
@@ -126,6 +130,8 @@ private:
     GitProbe m_git;
     FileWatcher m_fileWatcher;
     QTimer m_processPoll;
+    // Runs from each screen reading on; at its end the recognition lets go of its engine.
+    QTimer m_recognitionRest;
     bool m_started = false;
     bool m_eventsWatched = false;
     Generation m_scanGeneration;

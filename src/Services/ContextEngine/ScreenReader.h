@@ -35,6 +35,9 @@ public:
 
     bool hasPermission() const { return m_canCapture; }
     Result<QStringList, Error> readWindow(qint64 pid, const std::optional<QString>& title) const;
+    // Lets the recognition give back what it keeps between readings; the next reading sets it up
+    // again. Blocks while a reading runs, like readWindow().
+    void releaseRecognition() const { m_recognizer.release(); }
 
     // The window to read among the listed ones: a window of the process larger than 100×100
     // pixels, the first with exactly this title, else the largest (the first of equal ones).

@@ -2,6 +2,7 @@
 
 #include "Core/Base/AssignAndEmit.h"
 #include "Core/NotificationCenter.h"
+#include "Platform/MemoryRelease.h"
 #include "Services/MeetingStore/SecretaryStoreLog.h"
 #include "Services/MeetingUpload/MeetingUploadQueue.h"
 
@@ -38,6 +39,7 @@ SecretaryStore::SecretaryStore(Collaborators collaborators, QObject* parent)
       m_shareLinks(collaborators.provider, m_list, collaborators.clipboard)
 {
     forwardSignals();
+    releaseMemoryAfterMeetings(collaborators.memory);
     if (!followsService(collaborators)) {
         return;
     }
@@ -54,6 +56,22 @@ SecretaryStore::SecretaryStore(Collaborators collaborators, QObject* parent)
 }
 
 SecretaryStore::~SecretaryStore() = default;
+
+// A recording's buffers, encoders and uploads free tens of megabytes the C library would otherwise
+// keep: they go back once the recording is saved and once the last upload run has ended.
+void SecretaryStore::releaseMemoryAfterMeetings(MemoryRelease* memory)
+{
+    if (!memory) {
+        return;
+    }
+    connect(&m_finisher, &RecordingFinisher::recordingSaved, this,
+            [memory] { memory->releaseFreedMemory(); });
+    connect(&m_uploads, &MeetingUploadTracker::activeChanged, this, [memory](const QSet<QString>& active) {
+        if (active.isEmpty()) {
+            memory->releaseFreedMemory();
+        }
+    });
+}
 
 // Every component's state is the store's: its changes go out as the store's signals, and a component's
 // failure becomes the store's message.

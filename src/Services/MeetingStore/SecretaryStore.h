@@ -40,6 +40,7 @@ class DesktopNotifier;
 class MeetingIndicator;
 class MeetingMediaCache;
 class MeetingUploadQueue;
+class MemoryRelease;
 class NotificationCenter;
 class SecretaryProviding;
 class SystemSleepMonitor;
@@ -87,6 +88,8 @@ public:
         // Local copies of the meetings' media: playback goes through it, and it drops a deleted
         // meeting's folder. Without one (and in a mock store) playback is always the server's.
         MeetingMediaCache* mediaCache = nullptr;
+        // Given back what a meeting freed once its recording is saved and once no upload runs.
+        MemoryRelease* memory = nullptr;
         bool isMock = false;
     };
 
@@ -218,6 +221,7 @@ signals:
 
 private:
     void forwardSignals();
+    void releaseMemoryAfterMeetings(MemoryRelease* memory);
     void setErrorMessage(std::optional<QString> message);
     void consumePendingSharedLink();
 

@@ -108,6 +108,8 @@ QCoro::Task<MeetingUploadWorker::RunResult> MeetingUploadWorker::run(QString dir
     }
     const RunningMark mark(m_running, key);
     auto result = co_await pass(*manifest, dir, untilProcessed);
+    // A part the server has lost is registered again by the part road; a 404 that still ends the
+    // pass drops the recording only when the server says the recording itself is gone.
     if (result || !result.error().isNotFound()) {
         co_return result;
     }
@@ -300,6 +302,12 @@ QCoro::Task<Result<void, SecretaryError>> MeetingUploadWorker::upload(MeetingUpl
     SecretaryPartUpload::State state{entry.partID, std::nullopt,     entry.pieceSize,
                                      entry.etags,  entry.remotePath, {}};
     SecretaryPartUpload::Step onStep = [this, &m, index, dir](const SecretaryPartUpload::State& step) {
+        const std::optional<QString> before = m.files.at(index).partID;
+        if (before && step.partID != before) {
+            qCInfo(lcMeetingUpload).noquote()
+                << QStringLiteral("part %1 of %2 unknown to the server — sent again as %3")
+                       .arg(*before, m.files.at(index).name, step.partID.value_or(QString()));
+        }
         keep(m, index, step);
         save(m, dir);
     };

@@ -317,6 +317,18 @@ QCoro::Task<PartOutcome<void>> sendPieces(SecretaryAPIClient api, QString ref, S
     co_return co_await complete(std::move(api), std::move(ref), *state.partID, std::move(etags));
 }
 
+// The bytes of a registered part and its completion.
+QCoro::Task<PartOutcome<void>> sendPart(SecretaryAPIClient api, QString ref, SecretaryPartUpload::File file,
+                                        State& state, SecretaryPartUpload::Step onStep,
+                                        SecretaryPartUpload::Sent onSent)
+{
+    if (state.pieceSize) {
+        co_return co_await sendPieces(std::move(api), std::move(ref), std::move(file), state,
+                                      std::move(onStep), std::move(onSent));
+    }
+    co_return co_await sendWhole(std::move(api), std::move(ref), std::move(file), state, std::move(onSent));
+}
+
 } // namespace
 
 QString SecretaryPartUpload::contentType(const QString& kind)
@@ -332,21 +344,23 @@ SecretaryPartUpload::upload(SecretaryAPIClient client, QString ref, File file, S
         co_return makeError(
             partFailure(Kind::file, QStringLiteral("no such file: %1").arg(QFileInfo(file.path).fileName())));
     }
-    if (!state.partID) {
-        const auto registered = co_await registerPart(client, ref, file, state);
-        if (!registered) {
-            co_return makeError(registered.error());
+    // A part kept from an earlier run may be gone from the server (lost, or expired unfinished):
+    // then the file goes again, whole, as a new part. A part registered in this call is not.
+    for (bool mayRegisterAgain = state.partID.has_value();; mayRegisterAgain = false) {
+        if (!state.partID) {
+            const auto registered = co_await registerPart(client, ref, file, state);
+            if (!registered) {
+                co_return makeError(registered.error());
+            }
+            onStep(state);
         }
-        onStep(state);
+        const auto sent = co_await sendPart(client, ref, file, state, onStep, onSent);
+        if (sent || sent.error().code() == kAlreadyUploaded) {
+            co_return state;
+        }
+        if (!mayRegisterAgain || !sent.error().isNotFound()) {
+            co_return makeError(sent.error());
+        }
+        state = State{};
     }
-    PartOutcome<void> sent;
-    if (state.pieceSize) {
-        sent = co_await sendPieces(client, ref, file, state, onStep, onSent);
-    } else {
-        sent = co_await sendWhole(client, ref, file, state, onSent);
-    }
-    if (!sent && sent.error().code() != kAlreadyUploaded) {
-        co_return makeError(sent.error());
-    }
-    co_return state;
 }

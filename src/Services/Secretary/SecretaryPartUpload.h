@@ -19,7 +19,10 @@
 //
 // The upload resumes from the state it is given: a registered part is not registered again, a
 // piece that has a tag is not sent again, and every finished step is handed to onStep before
-// the next request, for the caller to keep.
+// the next request, for the caller to keep. A part of that state the server no longer knows (it
+// answers 404 for the part's addresses or its completion: lost, or expired unfinished) is
+// registered anew and the whole file sent into the new one; the new part, with no piece sent,
+// reaches onStep in one step, so a kept state never mixes the tags of two parts.
 class SecretaryPartUpload
 {
 public:

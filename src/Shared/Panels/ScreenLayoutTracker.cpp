@@ -1,4 +1,4 @@
-#include "Features/Indicator/ScreenLayoutTracker.h"
+#include "Shared/Panels/ScreenLayoutTracker.h"
 
 #include "Platform/OverlayWindowHints.h"
 #include "Shared/Panels/OverlayPlacement.h"
@@ -6,6 +6,10 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+
+ScreenLayoutTracker::ScreenLayoutTracker(QObject* parent, Follows follows)
+    : QObject(parent), m_follows(follows)
+{}
 
 ScreenLayoutTracker::~ScreenLayoutTracker() = default;
 
@@ -33,7 +37,7 @@ void ScreenLayoutTracker::start()
     m_poll.setInterval(kPollInterval);
     connect(&m_poll, &QTimer::timeout, this, &ScreenLayoutTracker::check, Qt::UniqueConnection);
     followScreens();
-    remember(activeScreen());
+    remember(followedScreen());
 }
 
 void ScreenLayoutTracker::stop()
@@ -59,12 +63,38 @@ QScreen* ScreenLayoutTracker::activeScreen()
     return screens.isEmpty() ? nullptr : screens.first();
 }
 
+QScreen* ScreenLayoutTracker::followedScreen() const
+{
+    if (m_follows == Follows::pointer) {
+        return activeScreen();
+    }
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        return screen;
+    }
+    return activeScreen();
+}
+
+QRect ScreenLayoutTracker::geometryOf(const QScreen* screen) const
+{
+    if (!screen) {
+        return {};
+    }
+    const std::optional<QRect> display = m_hints ? m_hints->displayArea() : std::nullopt;
+    const QRect geometry = screen->geometry();
+    if (!display || !display->intersects(geometry)) {
+        return geometry;
+    }
+    return geometry & *display;
+}
+
 QRect ScreenLayoutTracker::availableOf(const QScreen* screen) const
 {
     if (!screen) {
         return {};
     }
-    const QRect available = screen->availableGeometry();
+    const QRect geometry = geometryOf(screen);
+    const QRect within = screen->availableGeometry() & geometry;
+    const QRect available = within.isEmpty() ? geometry : within;
     if (!m_hints) {
         return available;
     }
@@ -79,7 +109,7 @@ void ScreenLayoutTracker::remember(QScreen* screen)
 
 void ScreenLayoutTracker::check()
 {
-    QScreen* screen = activeScreen();
+    QScreen* screen = followedScreen();
     const QRect available = availableOf(screen);
     if (screen && screen == m_lastScreen && available == m_lastAvailable) {
         return;
@@ -126,5 +156,6 @@ void ScreenLayoutTracker::refreshDocks()
 
 bool ScreenLayoutTracker::needsPoll() const
 {
-    return QGuiApplication::screens().size() > 1 || (m_hints && !m_dockWatch);
+    const bool pointerMayMove = m_follows == Follows::pointer && QGuiApplication::screens().size() > 1;
+    return pointerMayMove || (m_hints && !m_dockWatch);
 }
