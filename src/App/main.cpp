@@ -10,6 +10,7 @@
 #include "Platform/Linux/BuildSchemeEntry.h"
 #include "Platform/Linux/DBusInstanceChannel.h"
 #include "Platform/Linux/StartupWarmUp.h"
+#include "Platform/Linux/TerminationSignals.h"
 #include "Platform/SessionEnvironment.h"
 #include "Platform/X11/X11Connection.h"
 #include "Shared/Extensions/KSFont.h"
@@ -91,6 +92,10 @@ int main(int argc, char** argv)
     LogFile::install(LogFile::folder());
     // A build's kestro:// handler left behind by its folder would take the sign-in's return.
     BuildSchemeEntry::removeIfGone();
+
+    // Control+C in the terminal, SIGTERM or a closed terminal end the application as Quit does.
+    const TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, qApp, [] { QApplication::quit(); });
 
     KestroApp kestro;
     KSFont::install();
