@@ -34,6 +34,8 @@ std::optional<int> handOverWithoutDisplay(int& argc, char** argv)
         return std::nullopt;
     }
     const QCoreApplication app(argc, argv);
+    // Its messages go to the log, the terminal showing only the errors, as the first instance's.
+    LogFile::install(LogFile::folder());
     DBusInstanceChannel channel;
     if (channel.claim()) {
         return std::nullopt;
