@@ -17,6 +17,7 @@
 #include "Shared/Styles/Controls/DSAccessibility.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QProcessEnvironment>
 
 #include <cstdio>
@@ -67,6 +68,13 @@ int main(int argc, char** argv)
     // Everything the application creates is the user's alone: history, settings, caches, meetings
     // and logs (files 0600, folders 0700), exported files included.
     ::umask(077);
+    // A terminal without XDG_RUNTIME_DIR (after su) gets the folder the user's other processes
+    // use, for Qt, the instance record and the programs started from here alike.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        if (const QString runtime = AppPaths::runtime(); !runtime.isEmpty()) {
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        }
+    }
     // Help and version need no display; without a graphical session the user is told so.
     if (const auto answer =
             answerBeforeQt(CommandLine::fromArgv(argc, argv), QProcessEnvironment::systemEnvironment())) {
