@@ -267,6 +267,13 @@ function(kestro_add_library target)
 endfunction()
 
 # kestro_add_helper_program(<target> <source>...)
+# kestro_installs(<target>...)
+# The targets whose outputs the installed tree holds: kestro_installed (top CMakeLists.txt) builds
+# them and nothing else.
+function(kestro_installs)
+    set_property(GLOBAL APPEND PROPERTY KESTRO_INSTALLED_TARGETS ${ARGN})
+endfunction()
+
 # A program of the application's own that it starts or hands to the agents (kestro-terminal,
 # agent-desktop): built into the build tree's helpers folder and installed into the installed
 # tree's, the two places InstallLayout::helpersDir() names.
@@ -275,6 +282,7 @@ function(kestro_add_helper_program target)
     kestro_apply_common_options(${target})
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/${KESTRO_HELPERS_DIR}")
     install(TARGETS ${target} RUNTIME DESTINATION ${KESTRO_HELPERS_DIR})
+    kestro_installs(${target})
 endfunction()
 
 # kestro_add_module(<target> <source>... DEPS <target>...)
@@ -292,6 +300,7 @@ function(kestro_add_module target)
     set_target_properties(${target} PROPERTIES PREFIX ""
         LIBRARY_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/${KESTRO_HELPERS_DIR}")
     install(TARGETS ${target} LIBRARY DESTINATION ${KESTRO_HELPERS_DIR})
+    kestro_installs(${target})
 endfunction()
 
 # kestro_define_path(<source> <consumer> <NAME> <path> [<NAME> <path>...])

@@ -20,13 +20,6 @@ namespace {
 
 QPointer<AppDelegate> g_shared;
 
-void printLine(const QString& line)
-{
-    std::fputs(line.toUtf8().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
 } // namespace
 
 AppDelegate::AppDelegate(InstanceChannel& channel, AppURLRouter& router, UserDefaults& defaults,
@@ -60,8 +53,7 @@ bool AppDelegate::open(const QStringList& urls)
         for (const QString& text : urls) {
             shown << redacted(QUrl(text));
         }
-        printLine(QStringLiteral("AppDelegate: open urls called with [") + shown.join(QStringLiteral(", ")) +
-                  QLatin1Char(']'));
+        qCInfo(lcDelegate).noquote() << "open urls called with [" + shown.join(QStringLiteral(", ")) + ']';
     }
     if (m_isDuplicate) {
         m_exitCode = handOver(m_channel, urls, m_scheme);
@@ -145,7 +137,7 @@ void AppDelegate::receiveForwarded(const QString& text)
         qCWarning(lcDelegate) << "Ignored a forwarded text that is not a URL of the application's scheme";
         return;
     }
-    printLine(QStringLiteral("AppDelegate: получен URL от дубликата → ") + redacted(url));
+    qCInfo(lcDelegate).noquote() << QStringLiteral("получен URL от дубликата → ") + redacted(url);
     m_router.route(text);
 }
 

@@ -10,12 +10,14 @@
 #include "Platform/Linux/BuildSchemeEntry.h"
 #include "Platform/Linux/DBusInstanceChannel.h"
 #include "Platform/Linux/StartupWarmUp.h"
+#include "Platform/Linux/TerminationSignals.h"
 #include "Platform/SessionEnvironment.h"
 #include "Platform/X11/X11Connection.h"
 #include "Shared/Extensions/KSFont.h"
 #include "Shared/Styles/Controls/DSAccessibility.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QProcessEnvironment>
 
 #include <cstdio>
@@ -33,6 +35,8 @@ std::optional<int> handOverWithoutDisplay(int& argc, char** argv)
         return std::nullopt;
     }
     const QCoreApplication app(argc, argv);
+    // Its messages go to the log, the terminal showing only the errors, as the first instance's.
+    LogFile::install(LogFile::folder());
     DBusInstanceChannel channel;
     if (channel.claim()) {
         return std::nullopt;
@@ -64,6 +68,13 @@ int main(int argc, char** argv)
     // Everything the application creates is the user's alone: history, settings, caches, meetings
     // and logs (files 0600, folders 0700), exported files included.
     ::umask(077);
+    // A terminal without XDG_RUNTIME_DIR (after su) gets the folder the user's other processes
+    // use, for Qt, the instance record and the programs started from here alike.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        if (const QString runtime = AppPaths::runtime(); !runtime.isEmpty()) {
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        }
+    }
     // Help and version need no display; without a graphical session the user is told so.
     if (const auto answer =
             answerBeforeQt(CommandLine::fromArgv(argc, argv), QProcessEnvironment::systemEnvironment())) {
@@ -91,6 +102,10 @@ int main(int argc, char** argv)
     LogFile::install(LogFile::folder());
     // A build's kestro:// handler left behind by its folder would take the sign-in's return.
     BuildSchemeEntry::removeIfGone();
+
+    // Control+C in the terminal, SIGTERM or a closed terminal end the application as Quit does.
+    const TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, qApp, [] { QApplication::quit(); });
 
     KestroApp kestro;
     KSFont::install();

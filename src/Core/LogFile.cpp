@@ -16,9 +16,44 @@
 
 namespace {
 
+// Messages from debug up to fatal, in the order of their weight (QtMsgType's values are not).
+int weight(QtMsgType type)
+{
+    switch (type) {
+    case QtDebugMsg:
+        return 0;
+    case QtInfoMsg:
+        return 1;
+    case QtWarningMsg:
+        return 2;
+    case QtCriticalMsg:
+        return 3;
+    case QtFatalMsg:
+        return 4;
+    }
+    return 4;
+}
+
+// The lightest message the terminal shows: errors unless KESTRO_TERMINAL_LOG names another level.
+int terminalWeight()
+{
+    const QString level = qEnvironmentVariable("KESTRO_TERMINAL_LOG").toLower();
+    if (level == QLatin1String("debug")) {
+        return weight(QtDebugMsg);
+    }
+    if (level == QLatin1String("info")) {
+        return weight(QtInfoMsg);
+    }
+    if (level == QLatin1String("warning")) {
+        return weight(QtWarningMsg);
+    }
+    return weight(QtCriticalMsg);
+}
+
 struct LogSink
 {
     std::mutex mutex;
+    int terminalWeight = weight(QtCriticalMsg);
     QString folder;
     QDate openDay;
     int fd = -1;
@@ -88,7 +123,9 @@ void handleMessage(QtMsgType type, const QMessageLogContext& context, const QStr
 
     LogSink& target = sink();
     std::lock_guard lock(target.mutex);
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+    if (weight(type) >= target.terminalWeight) {
+        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+    }
     if (!target.folder.isEmpty()) {
         if (target.openDay != now.date() || !target.file.isOpen()) {
             openFileFor(target, now.date());
@@ -107,6 +144,10 @@ void handleMessage(QtMsgType type, const QMessageLogContext& context, const QStr
 
 void LogFile::install(const QString& folder)
 {
+    {
+        std::lock_guard lock(sink().mutex);
+        sink().terminalWeight = terminalWeight();
+    }
     if (AppPaths::ensureFolder(folder, true)) {
         prune(folder, QDateTime::currentDateTimeUtc().date());
         std::lock_guard lock(sink().mutex);

@@ -4,9 +4,19 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+bool isPrivateFolderOfUser(const QString& path)
+{
+    struct stat status = {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0) {
+        return false;
+    }
+    return S_ISDIR(status.st_mode) && status.st_uid == getuid() && (status.st_mode & 0777) == 0700;
+}
 
 QString xdgFolder(const char* variable, const QString& fallbackUnderHome)
 {
@@ -70,6 +80,22 @@ QString AppPaths::temporary()
         return QString();
     }
     return path;
+}
+
+QString AppPaths::runtime()
+{
+    const QString given = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!given.isEmpty() && QDir::isAbsolutePath(given)) {
+        return QDir::cleanPath(given);
+    }
+    const QString uid = QString::number(getuid());
+    const QString login = QStringLiteral("/run/user/") + uid;
+    if (isPrivateFolderOfUser(login)) {
+        return login;
+    }
+    // Not the temporary folder TMPDIR names: that, too, differs between terminals.
+    const QString own = QStringLiteral("/tmp/kestro-runtime-") + uid;
+    return ensureFolder(own, true) ? own : QString();
 }
 
 void AppPaths::makeOwnFoldersPrivate()

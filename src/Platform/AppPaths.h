@@ -11,6 +11,7 @@
 //   cachesBundle()              $XDG_CACHE_HOME/io.kestro.Kestro
 //   state()                     $XDG_STATE_HOME/Kestro         logs
 //   temporary()                 $XDG_RUNTIME_DIR/kestro, else $TMPDIR/kestro-<uid>; always 0700
+//   runtime()                   $XDG_RUNTIME_DIR, else /run/user/<uid>, else /tmp/kestro-runtime-<uid>
 //
 // Folders are created on demand; the private ones (temporary, state) with mode 0700. The
 // functions read the environment at each call, so tests can point them at a temporary folder.
@@ -29,6 +30,11 @@ public:
     static QString state();
     static QString temporary();
     static QString config();
+    // The user's runtime folder, found the same from every terminal of the user: $XDG_RUNTIME_DIR
+    // where it is set, else the login's /run/user/<uid> where it is the user's own with mode 0700
+    // (a terminal after su has no XDG_RUNTIME_DIR), else a private /tmp/kestro-runtime-<uid>
+    // (made 0700, refused when another user owns it or it is a link). Empty when none is.
+    static QString runtime();
 
     // Creates the folder (and its parents) if needed; with privateMode the folder itself gets
     // mode 0700 and an existing one is tightened to it, while one owned by another user or a

@@ -183,12 +183,12 @@ TEST(SecondInstanceTest, WithoutAWayToTheRunningInstanceSaysHowToReachItAndFails
          1},
         {"no display, the instance's own bus", withoutDisplay, 0},
     };
-    const QByteArray sentence = "kestro: Kestro already runs (process " +
-                                QByteArray::number(first.processId()) +
-                                ") on another session bus, which this process cannot reach, so nothing was "
-                                "handed to it. Run the same "
-                                "command on that bus:\n    DBUS_SESSION_BUS_ADDRESS='" +
-                                bus.address().toUtf8() + "' kestro [URL]\n";
+    const QByteArray sentence =
+        "kestro: Kestro already runs (process " + QByteArray::number(first.processId()) +
+        ") on another session bus, which this process cannot reach, so nothing was "
+        "handed to it. Run the same "
+        "command on that bus:\n    DBUS_SESSION_BUS_ADDRESS='" +
+        bus.address().toUtf8() + "' " + buildTreePath(KESTRO_EXECUTABLE).toUtf8() + " [URL]\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QProcessEnvironment environment = isolatedEnvironment(dir, bus);
@@ -236,7 +236,7 @@ TEST(SecondInstanceTest, SaysWhereTheRunningInstanceIsWhenItHasNoBusOrTheSession
         {"the first instance without a session bus",
          false,
          ") without a session bus, so nothing can be handed to it. Quit it and start it again on a "
-         "session bus (dbus-run-session -- kestro).\n",
+         "session bus (dbus-run-session -- %1).\n",
          {{"on a session bus", onOtherBus, 1},
           {"no session bus, no display", withoutBusOrDisplay, 1},
           {"no display, a session bus",
@@ -279,8 +279,10 @@ TEST(SecondInstanceTest, SaysWhereTheRunningInstanceIsWhenItHasNoBusOrTheSession
             startFirst(first, firstOutput, firstEnvironment,
                        f.sessionsOwnBus ? "First instance" : "running without the single-instance channel"))
             << firstOutput.constData();
+        // The sentence names the program as this test started it.
         const QByteArray sentence =
-            "kestro: Kestro already runs (process " + QByteArray::number(first.processId()) + f.sentence;
+            "kestro: Kestro already runs (process " + QByteArray::number(first.processId()) +
+            QByteArray(f.sentence).replace("%1", buildTreePath(KESTRO_EXECUTABLE).toUtf8());
         for (const Later& later : f.later) {
             SCOPED_TRACE(later.name);
             QProcessEnvironment environment = base;

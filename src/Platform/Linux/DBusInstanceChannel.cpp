@@ -3,14 +3,30 @@
 #include "Core/Base/LogCategory.h"
 #include "Platform/Linux/InstanceChannelAdaptor.h"
 
+#include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QRegularExpression>
 
 KESTRO_LOGGING_CATEGORY(lcInstanceChannel, "InstanceChannel")
 
 namespace {
 
 constexpr int kCallTimeoutMs = 5000;
+
+// The program as the user started it (a build's path, or the name found on the PATH), written so
+// a shell reads it back as one word.
+QString startedProgram()
+{
+    const QString program = QCoreApplication::arguments().value(0, QStringLiteral("kestro"));
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./+-]+$"));
+    if (plain.match(program).hasMatch()) {
+        return program;
+    }
+    QString quoted = program;
+    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
 
 } // namespace
 
@@ -112,8 +128,8 @@ QString DBusInstanceChannel::unreachableNote() const
     if (!holder->onBus) {
         return QStringLiteral(
                    "kestro: %1 without a session bus, so nothing can be handed to it. Quit it and start it "
-                   "again on a session bus (dbus-run-session -- kestro).\n")
-            .arg(running);
+                   "again on a session bus (dbus-run-session -- %2).\n")
+            .arg(running, startedProgram());
     }
     if (holder->busAddress.isEmpty()) {
         return QStringLiteral(
@@ -124,8 +140,8 @@ QString DBusInstanceChannel::unreachableNote() const
     return QStringLiteral(
                "kestro: %1 on another session bus, which this process cannot reach, so nothing was "
                "handed to it. Run the same command on that bus:\n"
-               "    DBUS_SESSION_BUS_ADDRESS='%2' kestro [URL]\n")
-        .arg(running, holder->busAddress);
+               "    DBUS_SESSION_BUS_ADDRESS='%2' %3 [URL]\n")
+        .arg(running, holder->busAddress, startedProgram());
 }
 
 bool DBusInstanceChannel::callFirstInstance(const QString& method, const QVariantList& arguments)

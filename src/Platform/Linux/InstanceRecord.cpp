@@ -1,10 +1,10 @@
 #include "Platform/Linux/InstanceRecord.h"
 
 #include "Core/Base/LogCategory.h"
+#include "Platform/AppPaths.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QStandardPaths>
 #include <QStringList>
 
 #include <fcntl.h>
@@ -35,8 +35,8 @@ QByteArray readAll(int descriptor)
 
 QString InstanceRecord::standardPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
-           QStringLiteral("/kestro-instance");
+    const QString folder = AppPaths::runtime();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/kestro-instance");
 }
 
 InstanceRecord::InstanceRecord(QString path) : m_path(std::move(path)) {}

@@ -20,7 +20,8 @@ public:
         QString busAddress;
     };
 
-    // "kestro-instance" in the user's runtime folder ($XDG_RUNTIME_DIR).
+    // "kestro-instance" in the user's runtime folder (AppPaths::runtime(): the same folder
+    // whether or not a terminal has XDG_RUNTIME_DIR); empty when there is none.
     static QString standardPath();
 
     explicit InstanceRecord(QString path);
