@@ -2,9 +2,8 @@
 
 #include <QCoreApplication>
 
-namespace {
-
-OverlayError makeMicrophonePermission()
+// Built at each showing, so the card speaks the interface language of the moment.
+OverlayError OverlayError::microphonePermission()
 {
     return OverlayError{
         .icon = QStringLiteral("mic.slash.fill"),
@@ -19,14 +18,6 @@ OverlayError makeMicrophonePermission()
         // Kestro's own settings, whose permission rows say the same for the desktop in use.
         .action = OverlayErrorAction::openAppSettings(),
     };
-}
-
-} // namespace
-
-const OverlayError& OverlayError::microphonePermission()
-{
-    static const OverlayError error = makeMicrophonePermission();
-    return error;
 }
 
 // What keeps the paste out of other applications depends on the session and may change while the

@@ -23,8 +23,8 @@ struct OverlayError
     std::optional<QString> buttonTitle;
     std::optional<OverlayErrorAction> action;
 
-    // Built once, with the texts of the language current at first use.
-    static const OverlayError& microphonePermission();
+    // No access to the microphone, in the interface language of the call.
+    static OverlayError microphonePermission();
     // The paste cannot reach other applications; `advice` is what the user can do in this session,
     // as the settings' permission rows say it.
     static OverlayError accessibilityPermission(const QString& advice);
