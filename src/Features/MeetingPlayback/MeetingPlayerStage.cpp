@@ -74,9 +74,10 @@ QString MeetingPlayerStage::unavailableText() const
 void MeetingPlayerStage::follow()
 {
     const QString unavailable = unavailableText();
-    setToolTip(!unavailable.isEmpty()            ? unavailable
-               : m_clock && !m_clock->hasAudio() ? tr(kStageNoSoundHint)
-                                                 : QString());
+    setToolTip(!unavailable.isEmpty() ? unavailable
+               : m_clock && !m_clock->hasAudio()
+                   ? QCoreApplication::translate("MeetingPlayerStage", kStageNoSoundHint)
+                   : QString());
     m_video->follow(m_clock ? m_clock->videoPlayer() : nullptr);
     const double target = m_video->isShown() ? 1 : 0;
     if (m_videoTween->target() != target) {
