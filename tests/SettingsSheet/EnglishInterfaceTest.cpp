@@ -1,5 +1,6 @@
 #include "Features/Settings/InterfaceLocale.h"
 
+#include "Features/Indicator/ErrorCardView.h"
 #include "Models/Indicator/OverlayError.h"
 #include "Models/SpeechError.h"
 #include "Platform/FakeX11/FakeSessionProbe.h"
@@ -11,6 +12,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -77,13 +80,16 @@ TEST_F(EnglishInterfaceTest, TheDictationErrorCardsSpeakEnglish)
     }
 }
 
-// The card is made at each showing: a language chosen while the application runs is the one the
-// next card speaks, and back.
+// The card is made at each showing, and one shown while the language changes is retitled: either
+// way it speaks the language chosen while the application runs, and back.
 TEST_F(EnglishInterfaceTest, TheMicrophoneCardFollowsALiveSwitch)
 {
     m_settings.setInterfaceLanguage(QStringLiteral("ru"));
     deliverLanguageChange();
     EXPECT_EQ(OverlayError::microphonePermission().title, QStringLiteral("Нет доступа к микрофону"));
+    ErrorCardView shown(
+        OverlayError::microphonePermission(), [] {}, [] {});
+    ASSERT_NE(shown.actionButton(), nullptr);
 
     m_settings.setInterfaceLanguage(QStringLiteral("en"));
     deliverLanguageChange();
@@ -93,10 +99,25 @@ TEST_F(EnglishInterfaceTest, TheMicrophoneCardFollowsALiveSwitch)
          {english.title, english.detail.value_or(QString()), english.buttonTitle.value_or(QString())}) {
         EXPECT_FALSE(hasCyrillic(text)) << text.toStdString();
     }
+    EXPECT_EQ(shown.titleLabel()->text(), english.title);
+    EXPECT_EQ(shown.detailLabel()->text(), english.detail.value_or(QString()));
+    EXPECT_EQ(shown.actionButton()->text(), english.buttonTitle.value_or(QString()));
+    EXPECT_FALSE(hasCyrillic(shown.closeButton()->toolTip())) << shown.closeButton()->toolTip().toStdString();
 
     m_settings.setInterfaceLanguage(QStringLiteral("ru"));
     deliverLanguageChange();
     EXPECT_EQ(OverlayError::microphonePermission().title, QStringLiteral("Нет доступа к микрофону"));
+    EXPECT_EQ(shown.titleLabel()->text(), QStringLiteral("Нет доступа к микрофону"));
+}
+
+// A card whose headline is a message it was given keeps the message in any language.
+TEST_F(EnglishInterfaceTest, AGivenMessageStaysAsItCame)
+{
+    const OverlayError server = OverlayError::generic(QStringLiteral("Квота исчерпана"));
+    EXPECT_EQ(server.inCurrentLanguage(), server);
+    const OverlayError paste = OverlayError::accessibilityPermission(QStringLiteral("совет"));
+    EXPECT_EQ(paste.inCurrentLanguage().detail, paste.detail);
+    EXPECT_FALSE(hasCyrillic(paste.inCurrentLanguage().title)) << paste.title.toStdString();
 }
 
 TEST_F(EnglishInterfaceTest, ThePasteCardNamesTheMissingExtension)

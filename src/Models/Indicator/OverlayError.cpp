@@ -17,6 +17,7 @@ OverlayError OverlayError::microphonePermission()
         // Desktops share no address for their sound or accessibility panels, so the button opens
         // Kestro's own settings, whose permission rows say the same for the desktop in use.
         .action = OverlayErrorAction::openAppSettings(),
+        .card = Card::MicrophonePermission,
     };
 }
 
@@ -31,6 +32,7 @@ OverlayError OverlayError::accessibilityPermission(const QString& advice)
         .tone = OverlayError::Tone::Permission,
         .buttonTitle = QCoreApplication::translate("OverlayError", "Открыть настройки"),
         .action = OverlayErrorAction::openAppSettings(),
+        .card = Card::AccessibilityPermission,
     };
 }
 
@@ -45,6 +47,7 @@ OverlayError OverlayError::connection(const QString& message)
         .tone = Tone::Network,
         .buttonTitle = std::nullopt,
         .action = std::nullopt,
+        .card = Card::Connection,
     };
 }
 
@@ -58,4 +61,19 @@ OverlayError OverlayError::generic(const QString& message)
         .buttonTitle = std::nullopt,
         .action = std::nullopt,
     };
+}
+
+OverlayError OverlayError::inCurrentLanguage() const
+{
+    switch (card) {
+    case Card::MicrophonePermission:
+        return microphonePermission();
+    case Card::AccessibilityPermission:
+        return accessibilityPermission(detail.value_or(QString()));
+    case Card::Connection:
+        return connection({});
+    case Card::Generic:
+        break;
+    }
+    return *this;
 }
