@@ -9,7 +9,9 @@
 # runs lupdate over src/ (the gallery's and previews' sample data in src/PreviewSupport left
 # out) and brings every .ts up to date: new texts come in unfinished, texts no longer in the code
 # go. The test StringTables.UpToDate fails while a table misses a text of the code or holds one
-# unfinished, and while lupdate cannot tell a text's context.
+# unfinished, and while lupdate cannot tell a text's context; StringTables.NoTextOutsideTheTables
+# (scripts/check-texts) while a Russian text of src/ is neither in the tables nor a log line's nor
+# in its allow-list.
 set(KESTRO_STRING_TABLES "${PROJECT_SOURCE_DIR}/translations/kestro_en.ts")
 set(KESTRO_STRING_TABLE_SOURCES App Composition Core Features Models Platform Services Shared)
 
@@ -39,5 +41,10 @@ function(kestro_add_string_tables target)
                     -D "TABLES=${KESTRO_STRING_TABLES}" -D "MODE=check"
                     -D "WORK=${CMAKE_CURRENT_BINARY_DIR}/string_tables_check"
                     -P "${PROJECT_SOURCE_DIR}/cmake/KestroCheckStringTables.cmake")
+        # A Russian literal of src/ outside tr() and the log lines is a text the English interface
+        # would show in Russian, unless scripts/check-texts.allow says why it is not the interface's.
+        add_test(NAME StringTables.NoTextOutsideTheTables COMMAND "${PROJECT_SOURCE_DIR}/scripts/check-texts")
+        add_test(NAME StringTables.TheTextCheckTellsTheShapesApart
+            COMMAND "${PROJECT_SOURCE_DIR}/tests/StringTables/check-texts-test")
     endif()
 endfunction()

@@ -43,10 +43,168 @@
     </message>
 </context>
 <context>
+    <name>AgentHookEvent</name>
+    <message>
+        <source>ждёт</source>
+        <translation>waiting</translation>
+    </message>
+</context>
+<context>
+    <name>AgentHooksActions</name>
+    <message>
+        <source>Подключить хуки агентов?</source>
+        <translation>Connect the agents&apos; hooks?</translation>
+    </message>
+    <message>
+        <source>Отключить хуки агентов?</source>
+        <translation>Disconnect the agents&apos; hooks?</translation>
+    </message>
+    <message>
+        <source>Будут изменены файлы ниже. Рядом с каждым сохранится копия прежнего (.kestro-backup).</source>
+        <translation>The files below will be changed. A copy of each one as it was is kept beside it (.kestro-backup).</translation>
+    </message>
+    <message>
+        <source>Подключить</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>Отключить</source>
+        <translation>Disconnect</translation>
+    </message>
+    <message>
+        <source>&lt;агент&gt;</source>
+        <translation>&lt;agent&gt;</translation>
+    </message>
+    <message>
+        <source>Команда хука: %1
+Grok читает хуки Claude Code сам; в интерактивном Grok они работают в папках, которым он доверяет (/hooks-trust).</source>
+        <translation>Hook command: %1
+Grok reads Claude Code&apos;s hooks itself; in interactive Grok they work in the folders it trusts (/hooks-trust).</translation>
+    </message>
+    <message>
+        <source>Подключать нечего: хуки уже стоят или агенты не установлены.</source>
+        <translation>Nothing to connect: the hooks are already in place or no agent is installed.</translation>
+    </message>
+    <message>
+        <source>Хуков Kestro нет.</source>
+        <translation>There are no Kestro hooks.</translation>
+    </message>
+    <message>
+        <source>Не получилось: %1</source>
+        <translation>It did not work: %1</translation>
+    </message>
+    <message>
+        <source>Готово. Новые сессии агентов подхватят хуки сами; уже запущенные — после перезапуска.</source>
+        <translation>Done. New agent sessions pick the hooks up by themselves; running ones after a restart.</translation>
+    </message>
+    <message>
+        <source>Хуки Kestro убраны.</source>
+        <translation>The Kestro hooks are removed.</translation>
+    </message>
+</context>
+<context>
+    <name>AgentHooksInstaller</name>
+    <message>
+        <source>%1 — не объект JSON; Kestro его не трогает</source>
+        <translation>%1 is not a JSON object; Kestro leaves it alone</translation>
+    </message>
+    <message>
+        <source>%1 оставлен как есть: %2 — хук можно добавить вручную</source>
+        <translation>%1 is left as it is: %2 — the hook can be added by hand</translation>
+    </message>
+    <message>
+        <source>не установлен</source>
+        <translation>not installed</translation>
+    </message>
+    <message>
+        <source>не подключено</source>
+        <translation>not connected</translation>
+    </message>
+    <message>
+        <source>подключено</source>
+        <translation>connected</translation>
+    </message>
+    <message>
+        <source>подключено (читает хуки Claude Code)</source>
+        <translation>connected (reads Claude Code&apos;s hooks)</translation>
+    </message>
+    <message>
+        <source>через хуки Claude Code</source>
+        <translation>through Claude Code&apos;s hooks</translation>
+    </message>
+    <message>
+        <source>свой notify, разобрать не смог — подключите вручную</source>
+        <translation>a notify of its own that could not be read — connect it by hand</translation>
+    </message>
+    <message>
+        <source>добавить хук Kestro к событиям: %1; остальное — без изменений</source>
+        <translation>add the Kestro hook to the events: %1; everything else unchanged</translation>
+    </message>
+    <message>
+        <source>удалить файл — в нём были только хуки Kestro</source>
+        <translation>delete the file — it held only Kestro hooks</translation>
+    </message>
+    <message>
+        <source>убрать хук Kestro; остальное — без изменений</source>
+        <translation>remove the Kestro hook; everything else unchanged</translation>
+    </message>
+    <message>
+        <source>Программа kestro-terminal не найдена</source>
+        <translation>The kestro-terminal program was not found</translation>
+    </message>
+    <message>
+        <source>Не удалось создать папку для %1</source>
+        <translation>Could not create the folder for %1</translation>
+    </message>
+    <message>
+        <source>Не удалось скопировать kestro-terminal в %1</source>
+        <translation>Could not copy kestro-terminal to %1</translation>
+    </message>
+    <message>
+        <source>Не удалось заменить %1</source>
+        <translation>Could not replace %1</translation>
+    </message>
+    <message>
+        <source>Файл %1 изменился после того, как изменения были показаны; ничего не записано в него</source>
+        <translation>The file %1 changed after the changes were shown; nothing was written to it</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить копию %1; файл остался прежним</source>
+        <translation>Could not save the copy %1; the file is unchanged</translation>
+    </message>
+    <message>
+        <source>Не удалось удалить %1</source>
+        <translation>Could not delete %1</translation>
+    </message>
+    <message>
+        <source>добавить notify — конец хода Codex</source>
+        <translation>add notify — the end of Codex&apos;s turn</translation>
+    </message>
+    <message>
+        <source>notify уже есть (%1) — сначала Kestro, потом он же, как раньше</source>
+        <translation>notify is already set (%1) — Kestro first, then it, as before</translation>
+    </message>
+    <message>
+        <source>убрать Kestro из notify; прежний notify — как был</source>
+        <translation>remove Kestro from notify; the previous notify stays as it was</translation>
+    </message>
+</context>
+<context>
     <name>AgentIslandView</name>
     <message>
         <source>агенту</source>
         <translation>to the agent</translation>
+    </message>
+    <message>
+        <source>в «%1»</source>
+        <translation>to “%1”</translation>
+    </message>
+</context>
+<context>
+    <name>AgentNotice</name>
+    <message>
+        <source>агент закончил</source>
+        <translation>the agent finished</translation>
     </message>
 </context>
 <context>
@@ -364,6 +522,10 @@
     <message>
         <source>Теперь отвечает %1</source>
         <translation>%1 answers now</translation>
+    </message>
+    <message>
+        <source>Kes на %1</source>
+        <translation>Kes on %1</translation>
     </message>
 </context>
 <context>
@@ -938,6 +1100,14 @@
         <source>Убрать</source>
         <translation>Remove</translation>
     </message>
+    <message>
+        <source>ПАПКА</source>
+        <translation>FOLDER</translation>
+    </message>
+    <message>
+        <source>ФАЙЛ</source>
+        <translation>FILE</translation>
+    </message>
 </context>
 <context>
     <name>FilesStrip</name>
@@ -1107,6 +1277,45 @@
     <message>
         <source>Назначить</source>
         <translation>Assign</translation>
+    </message>
+</context>
+<context>
+    <name>HookSettingsFile</name>
+    <message>
+        <source>Не удалось записать %1: диск заполнен; файл остался прежним</source>
+        <translation>Could not write %1: the disk is full; the file is unchanged</translation>
+    </message>
+    <message>
+        <source>Не удалось записать %1; файл остался прежним (%2)</source>
+        <translation>Could not write %1; the file is unchanged (%2)</translation>
+    </message>
+    <message>
+        <source>%1 — не обычный файл; Kestro его не трогает</source>
+        <translation>%1 is not a regular file; Kestro leaves it alone</translation>
+    </message>
+    <message>
+        <source>%1 больше 8 МБ; Kestro его не трогает</source>
+        <translation>%1 is larger than 8 MB; Kestro leaves it alone</translation>
+    </message>
+    <message>
+        <source>%1 не читается; Kestro его не трогает</source>
+        <translation>%1 cannot be read; Kestro leaves it alone</translation>
+    </message>
+    <message>
+        <source>%1 только для чтения — Kestro его не меняет; хук можно вписать вручную</source>
+        <translation>%1 is read-only — Kestro does not change it; the hook can be written in by hand</translation>
+    </message>
+    <message>
+        <source>в файле ключ «%1» повторяется</source>
+        <translation>the key “%1” appears twice in the file</translation>
+    </message>
+    <message>
+        <source>в файле есть целые числа длиннее, чем сохранятся точно</source>
+        <translation>the file holds integers too long to be kept exactly</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить копию %1; файл остался прежним</source>
+        <translation>Could not save the copy %1; the file is unchanged</translation>
     </message>
 </context>
 <context>
@@ -1395,6 +1604,13 @@
     </message>
 </context>
 <context>
+    <name>LiveAgentSessions</name>
+    <message>
+        <source>ждёт ответа</source>
+        <translation>waiting for an answer</translation>
+    </message>
+</context>
+<context>
     <name>LiveAnswerPanel</name>
     <message>
         <source>Закрыть</source>
@@ -1659,6 +1875,18 @@
         <source>Сроки</source>
         <translation>Deadlines</translation>
     </message>
+    <message>
+        <source>Решения:</source>
+        <translation>Decisions:</translation>
+    </message>
+    <message>
+        <source>Без ответа:</source>
+        <translation>Open questions:</translation>
+    </message>
+    <message>
+        <source>Ключевые пункты:</source>
+        <translation>Key points:</translation>
+    </message>
 </context>
 <context>
     <name>MeetingList</name>
@@ -1711,6 +1939,13 @@
     <message>
         <source>Воспроизведение недоступно: %1</source>
         <translation>Playback is not available: %1</translation>
+    </message>
+</context>
+<context>
+    <name>MeetingPlayerStage</name>
+    <message>
+        <source>На моках — без звука: время идёт по таймеру</source>
+        <translation>Mock data, no sound: the time runs on a timer</translation>
     </message>
 </context>
 <context>
@@ -3190,6 +3425,13 @@ use Kestro?</translation>
     </message>
 </context>
 <context>
+    <name>RecordingOverlayModel</name>
+    <message>
+        <source>Открыть</source>
+        <translation>Open</translation>
+    </message>
+</context>
+<context>
     <name>RecordingStateController</name>
     <message>
         <source>Открыть</source>
@@ -3216,6 +3458,13 @@ use Kestro?</translation>
     <message>
         <source>Протокол ещё не создан. Нажмите «Создать» в строке записи — обзор появится здесь.</source>
         <translation>No notes yet. Click “Create” in the recording’s row — the summary will appear here.</translation>
+    </message>
+</context>
+<context>
+    <name>ResultOverlayView</name>
+    <message>
+        <source>Открыть</source>
+        <translation>Open</translation>
     </message>
 </context>
 <context>
@@ -3354,6 +3603,13 @@ use Kestro?</translation>
     </message>
 </context>
 <context>
+    <name>SecretaryMeetingMapping</name>
+    <message>
+        <source>С%1</source>
+        <translation>S%1</translation>
+    </message>
+</context>
+<context>
     <name>SecretaryUsageSection</name>
     <message>
         <source>Секретарь</source>
@@ -3444,6 +3700,14 @@ use Kestro?</translation>
     <message>
         <source>Горячие клавиши через устройства ввода (группа input)</source>
         <translation>Hotkeys from the input devices (input group)</translation>
+    </message>
+    <message>
+        <source>На X-сервере нет расширения XTEST: без него Kestro не вставляет текст в другие приложения. Запустите X-сервер с XTEST</source>
+        <translation>The X server has no XTEST extension: without it Kestro cannot paste text into other applications. Start the X server with XTEST</translation>
+    </message>
+    <message>
+        <source>На X-сервере нет расширения XInput 2: без него Kestro не видит клавишу в других приложениях. Запустите X-сервер с XInput 2</source>
+        <translation>The X server has no XInput 2 extension: without it Kestro cannot see the key in other applications. Start the X server with XInput 2</translation>
     </message>
 </context>
 <context>
@@ -3669,6 +3933,10 @@ use Kestro?</translation>
         <source>Хуки агентов</source>
         <translation>Agent hooks</translation>
     </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
 </context>
 <context>
     <name>SettingsPermissionsTab</name>
@@ -3866,6 +4134,33 @@ use Kestro?</translation>
     <message>
         <source>Выйти из аккаунта</source>
         <translation>Sign out</translation>
+    </message>
+</context>
+<context>
+    <name>SpeechError</name>
+    <message>
+        <source>Нет токена авторизации. Войдите в аккаунт.</source>
+        <translation>No authorization token. Sign in to your account.</translation>
+    </message>
+    <message>
+        <source>Нет доступа к микрофону. Разрешите в Настройках → Конфиденциальность.</source>
+        <translation>No access to the microphone. Allow it in Settings → Privacy.</translation>
+    </message>
+    <message>
+        <source>Ошибка микрофона: %1</source>
+        <translation>Microphone error: %1</translation>
+    </message>
+    <message>
+        <source>Ошибка подключения: %1</source>
+        <translation>Connection error: %1</translation>
+    </message>
+    <message>
+        <source>Ошибка соединения: %1</source>
+        <translation>Connection lost: %1</translation>
+    </message>
+    <message>
+        <source>С микрофона не приходит сигнал (тишина). Проверьте, что звуковой сервер (PulseAudio или PipeWire) работает и выбрано нужное устройство ввода; если микрофон занят другой программой — закройте запись там.</source>
+        <translation>No signal from the microphone (silence). Check that the sound server (PulseAudio or PipeWire) is running and the right input device is selected; if another program holds the microphone, stop recording there.</translation>
     </message>
 </context>
 <context>
@@ -4267,6 +4562,13 @@ use Kestro?</translation>
     <message>
         <source>Рекорд: %1 %2</source>
         <translation>Record: %1 %2</translation>
+    </message>
+</context>
+<context>
+    <name>UsageService</name>
+    <message>
+        <source>Не удалось загрузить данные</source>
+        <translation>Couldn&apos;t load the data</translation>
     </message>
 </context>
 <context>

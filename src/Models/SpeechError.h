@@ -3,7 +3,7 @@
 #include <QString>
 
 // What went wrong with a dictation, kept as a kind until it is shown: the overlay picks its card
-// by the kind, and text() is the sentence the user reads.
+// by the kind, and text() is the sentence the user reads, in the interface language.
 struct SpeechError
 {
     enum class Kind

@@ -4,13 +4,37 @@
 
 namespace SessionInputNote {
 
+namespace {
+
+// Outside a Wayland session: the X11 session that is missing, or what its X server lacks for the
+// paste (and, with `keys`, for seeing the key in every application).
+QString x11Text(const SessionCapabilities& capabilities, bool keys)
+{
+    if (capabilities.sessionType != SessionCapabilities::SessionType::X11 || !capabilities.x11Display) {
+        return QCoreApplication::translate("SessionInputNote", "Нужен сеанс X11");
+    }
+    if (!capabilities.xTest) {
+        return QCoreApplication::translate("SessionInputNote",
+                                           "На X-сервере нет расширения XTEST: без него Kestro не вставляет "
+                                           "текст в другие приложения. Запустите X-сервер с XTEST");
+    }
+    if (keys && !capabilities.xInput2) {
+        return QCoreApplication::translate("SessionInputNote",
+                                           "На X-сервере нет расширения XInput 2: без него Kestro не видит "
+                                           "клавишу в других приложениях. Запустите X-сервер с XInput 2");
+    }
+    return {};
+}
+
+} // namespace
+
 QString text(const SessionCapabilities& capabilities)
 {
     if (capabilities.canSynthesizeInput() && capabilities.canObserveKeys()) {
         return {};
     }
     if (!capabilities.isWayland()) {
-        return QCoreApplication::translate("SessionInputNote", "Нужен сеанс X11");
+        return x11Text(capabilities, true);
     }
     if (!capabilities.canObserveKeys() && capabilities.globalShortcutsDeclined) {
         return QCoreApplication::translate("SessionInputNote",
@@ -28,7 +52,7 @@ QString text(const SessionCapabilities& capabilities)
 QString pasteText(const SessionCapabilities& capabilities)
 {
     if (!capabilities.isWayland()) {
-        return QCoreApplication::translate("SessionInputNote", "Нужен сеанс X11");
+        return x11Text(capabilities, false);
     }
     if (capabilities.virtualKeyboardProtocol && capabilities.virtualKeyboardLost) {
         return QCoreApplication::translate("SessionInputNote",

@@ -14,7 +14,8 @@ namespace SessionInputNote {
 
 QString text(const SessionCapabilities& capabilities);
 // The part of that sentence that says why the paste does not reach other applications and what the
-// user can do about it, whatever the push-to-talk key's road: what the paste's card says.
+// user can do about it, whatever the push-to-talk key's road: what the paste's card says (outside
+// Wayland: the X server that is missing, or the extension it lacks; empty when it lacks none).
 QString pasteText(const SessionCapabilities& capabilities);
 
 // What the first-run permission row names as the roads in this session, in the interface language:

@@ -1,5 +1,6 @@
 #include "ApiTestServer.h"
 #include "Core/NotificationCenter.h"
+#include "Features/Main/MainWindowContentCard.h"
 #include "Features/Meetings/LineClampLabel.h"
 #include "Features/Meetings/MeetingDetailView.h"
 #include "Features/Meetings/MeetingReportTab.h"
@@ -185,6 +186,58 @@ TEST_F(SecretaryScreenTest, TheRecordButtonsDotPulsesWithoutAnOffScreenPicture)
     for (const QWidget* part : button.findChildren<QWidget*>()) {
         EXPECT_EQ(part->graphicsEffect(), nullptr) << part->metaObject()->className();
     }
+    store->stopRecording();
+}
+
+// The pulse's frames redraw the dot alone: the main window's content card behind the button and
+// the button's capsule are not painted again under the dot while it pulses (the clock's label may
+// redraw its own place once a second).
+TEST_F(SecretaryScreenTest, TheRecordButtonsPulseRedrawsNothingBehindTheDot)
+{
+    auto store = makeStore(true);
+    MainWindowContentCard card;
+    auto* button = new RecordButton(*store, &card);
+    store->startRecording();
+    ASSERT_TRUE(button->isPulsing());
+    button->setGeometry(QRect(QPoint(24, 24), button->sizeHint() + QSize(60, 0)));
+    card.resize(400, 120);
+    card.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+    auto* dot = button->findChild<DSDot*>();
+    ASSERT_NE(dot, nullptr);
+    // The start eases the capsule's fill over the whole button; that ends first.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->fill() == DSColors::dsPrimaryHover(); }, 10000));
+    card.repaint();
+    QCoreApplication::sendPostedEvents();
+
+    struct Paints : QObject
+    {
+        QWidget* dot;
+        int dotFrames = 0;
+        QStringList behind;
+        explicit Paints(QWidget* watchedDot) : dot(watchedDot) {}
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() != QEvent::Paint) {
+                return false;
+            }
+            auto* widget = static_cast<QWidget*>(watched);
+            if (widget == dot) {
+                ++dotFrames;
+                return false;
+            }
+            const QRect dotArea(dot->mapTo(widget, QPoint()), dot->size());
+            if (static_cast<QPaintEvent*>(event)->region().intersects(dotArea)) {
+                behind.append(QString::fromLatin1(widget->metaObject()->className()));
+            }
+            return false;
+        }
+    } paints(dot);
+    dot->installEventFilter(&paints);
+    button->installEventFilter(&paints);
+    card.installEventFilter(&paints);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paints.dotFrames >= 8; }, 10000));
+    EXPECT_TRUE(paints.behind.isEmpty()) << paints.behind.join(u',').toStdString();
     store->stopRecording();
 }
 

@@ -98,7 +98,10 @@ TEST(SpeechErrorKindTest, PicksTheCardByTheKindAndShowsTheSentence)
         {"silence",
          {Kind::Silence, {}},
          Card::Generic,
-         "С микрофона не приходит сигнал (тишина). Если открыт Safari/Zoom — закройте запись там."},
+         "С микрофона не приходит сигнал (тишина). Проверьте, что звуковой сервер (PulseAudio или PipeWire) "
+         "работает и выбрано нужное устройство ввода; если микрофон занят другой программой — закройте "
+         "запись "
+         "там."},
         {"server message",
          {Kind::Server, QStringLiteral("Квота исчерпана")},
          Card::Generic,

@@ -1,3 +1,4 @@
+#include "Shared/Components/ActivitySpinner.h"
 #include "Shared/Components/D2AddButton.h"
 #include "Shared/Components/D2Card.h"
 #include "Shared/Components/D2ConfigButton.h"
@@ -15,8 +16,12 @@
 #include "Eventually.h"
 
 #include <QEnterEvent>
+#include <QGuiApplication>
+#include <QVBoxLayout>
+#include <QWindow>
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -178,4 +183,44 @@ TEST(Shimmer, SweepsFromItsFirstAppearanceExceptInAPreviewHost)
         EXPECT_EQ(shimmer->phase(), 0.0);
     }
     qunsetenv("XCODE_RUNNING_FOR_PLAYGROUNDS");
+}
+
+// A spinner turns only where it can be seen: visible, in a window the display shows. One under a
+// hidden parent, in a window the window manager took off the screen (minimised, on another
+// workspace: the X server unmaps it, Qt still counts it shown) or in a hidden window keeps no
+// timer, and it turns again once it is back.
+TEST(ActivitySpinner, TurnsOnlyWhileItIsOnScreen)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_NE(x11, nullptr) << "the test session's X server";
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* shown = new ActivitySpinner(12);
+    auto* holder = new QWidget;
+    auto* held = new ActivitySpinner(12, holder);
+    layout->addWidget(shown);
+    layout->addWidget(holder);
+    holder->hide();
+    window.resize(80, 80);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(eventually([&] { return shown->isSpinning(); }));
+    EXPECT_FALSE(held->isSpinning()) << "its parent is hidden";
+
+    xcb_unmap_window(x11->connection(), static_cast<xcb_window_t>(window.winId()));
+    xcb_flush(x11->connection());
+    ASSERT_TRUE(eventually([&] { return !window.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(shown->isVisible());
+    EXPECT_TRUE(eventually([&] { return !shown->isSpinning(); })) << "its window is off the screen";
+
+    xcb_map_window(x11->connection(), static_cast<xcb_window_t>(window.winId()));
+    xcb_flush(x11->connection());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(eventually([&] { return shown->isSpinning(); }));
+    holder->show();
+    EXPECT_TRUE(eventually([&] { return held->isSpinning(); }));
+
+    window.hide();
+    EXPECT_FALSE(shown->isSpinning());
+    EXPECT_FALSE(held->isSpinning());
 }

@@ -84,6 +84,48 @@ TEST(SessionInputNoteTest, SaysWhatKeepsTheKeyOrThePasteAndWhatTheUserCanDo)
 namespace {
 
 // Without XWayland the overlays are native windows the desktop places: the start says so once.
+// An X server without one of the extensions Kestro needs is named for what it lacks: the user is
+// in an X11 session already, and "an X11 session is needed" would send them looking for the wrong
+// thing. The paste's card says the same as the rows.
+TEST(SessionInputNoteTest, AnXServerWithoutAnExtensionIsToldWhichOneIsMissing)
+{
+    using Type = SessionCapabilities::SessionType;
+    const QString noXTest =
+        QStringLiteral("На X-сервере нет расширения XTEST: без него Kestro не вставляет текст в "
+                       "другие приложения. Запустите X-сервер с XTEST");
+    const QString noXInput =
+        QStringLiteral("На X-сервере нет расширения XInput 2: без него Kestro не видит клавишу в "
+                       "других приложениях. Запустите X-сервер с XInput 2");
+    const struct
+    {
+        const char* name;
+        bool display;
+        bool xTest;
+        bool xInput2;
+        QString rows;
+        QString card;
+        Type type = Type::X11;
+    } cases[] = {
+        {"no X server", false, false, false, QStringLiteral("Нужен сеанс X11"),
+         QStringLiteral("Нужен сеанс X11")},
+        {"no XTEST", true, false, true, noXTest, noXTest},
+        {"an unknown session", true, false, false, QStringLiteral("Нужен сеанс X11"),
+         QStringLiteral("Нужен сеанс X11"), Type::Unknown},
+        {"neither extension", true, false, false, noXTest, noXTest},
+        {"no XInput 2", true, true, false, noXInput, {}},
+        {"both", true, true, true, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SessionCapabilities capabilities = FakeSessionProbe::x11Session();
+        capabilities.sessionType = c.type;
+        capabilities.x11Display = c.display;
+        capabilities.xTest = c.xTest;
+        capabilities.xInput2 = c.xInput2;
+        EXPECT_EQ(SessionInputNote::text(capabilities), c.rows) << c.name;
+        EXPECT_EQ(SessionInputNote::pasteText(capabilities), c.card) << c.name;
+    }
+}
+
 TEST(SessionInputNoteTest, AWaylandSessionWithoutXWaylandIsToldWhatTheOverlaysLack)
 {
     SessionCapabilities wayland = FakeSessionProbe::x11Session();

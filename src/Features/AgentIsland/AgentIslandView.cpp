@@ -216,7 +216,7 @@ QString AgentIslandView::target(const std::optional<QString>& key)
 {
     if (!key)
         return tr("агенту");
-    return QStringLiteral("в «") + *key + QStringLiteral("»");
+    return tr("в «%1»").arg(*key);
 }
 
 QString AgentIslandView::target() const

@@ -284,9 +284,9 @@ void FilesPopover::resizeEvent(QResizeEvent*)
 QString FileChip::kind(const QString& path)
 {
     if (path.endsWith(QLatin1Char('/')) || QFileInfo(path).isDir())
-        return QStringLiteral("ПАПКА");
+        return tr("ПАПКА");
     const QString suffix = QFileInfo(path).suffix();
-    return suffix.isEmpty() ? QStringLiteral("ФАЙЛ") : suffix.toUpper();
+    return suffix.isEmpty() ? tr("ФАЙЛ") : suffix.toUpper();
 }
 
 FilesStrip::FilesStrip(std::function<void(const QString& path)> onRemove, QWidget* parent)

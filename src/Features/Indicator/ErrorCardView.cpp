@@ -6,6 +6,7 @@
 #include "Shared/Styles/DSIcon.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -110,6 +111,23 @@ ErrorCardView::ErrorCardView(const OverlayError& error, std::function<void()> on
 QSize ErrorCardView::sizeHint() const
 {
     return QSize(kMaxWidth, heightForWidth(kMaxWidth));
+}
+
+void ErrorCardView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange) {
+        return;
+    }
+    m_error = m_error.inCurrentLanguage();
+    m_title->setText(m_error.title);
+    if (m_detail && m_error.detail) {
+        m_detail->setText(*m_error.detail);
+    }
+    if (m_action && m_error.buttonTitle) {
+        m_action->setText(*m_error.buttonTitle);
+    }
+    m_close->setToolTip(tr("Закрыть"));
 }
 
 void ErrorCardView::paintEvent(QPaintEvent*)

@@ -11,7 +11,8 @@ class QPushButton;
 
 // The error card of the text panel: the error's symbol on its tone, its title and explanation, the
 // error's button when it has one and an action is given, and a close control. Every text is plain
-// text: a server's message starting with "<" is shown as written, never as markup.
+// text: a server's message starting with "<" is shown as written, never as markup. A new interface
+// language retitles the card where its texts are its own (OverlayError::inCurrentLanguage).
 class ErrorCardView : public QWidget
 {
     Q_OBJECT
@@ -34,6 +35,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     OverlayError m_error;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -36,7 +37,7 @@ public:
         Action onClose;
         // When set, an open button leads the control row.
         Action onOpen;
-        QString openTitle = QStringLiteral("Открыть");
+        QString openTitle = QCoreApplication::translate("ResultOverlayView", "Открыть");
         // The name of one of the application's images; with one, the text is shown plainly beside it.
         std::optional<QString> icon;
         double autoCloseDuration = kDefaultAutoCloseDuration;

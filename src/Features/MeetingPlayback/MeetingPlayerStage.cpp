@@ -25,7 +25,8 @@ constexpr double kStageCorner = 14;
 // The disc's change of speaker and the video's fade over the speaker.
 constexpr double kStageChangeSeconds = 0.25;
 // Shown while the clock has no audio and only counts time.
-const char* const kStageNoSoundHint = "На моках — без звука: время идёт по таймеру";
+const char* const kStageNoSoundHint =
+    QT_TRANSLATE_NOOP("MeetingPlayerStage", "На моках — без звука: время идёт по таймеру");
 
 } // namespace
 
@@ -73,9 +74,10 @@ QString MeetingPlayerStage::unavailableText() const
 void MeetingPlayerStage::follow()
 {
     const QString unavailable = unavailableText();
-    setToolTip(!unavailable.isEmpty()            ? unavailable
-               : m_clock && !m_clock->hasAudio() ? QString::fromUtf8(kStageNoSoundHint)
-                                                 : QString());
+    setToolTip(!unavailable.isEmpty() ? unavailable
+               : m_clock && !m_clock->hasAudio()
+                   ? QCoreApplication::translate("MeetingPlayerStage", kStageNoSoundHint)
+                   : QString());
     m_video->follow(m_clock ? m_clock->videoPlayer() : nullptr);
     const double target = m_video->isShown() ? 1 : 0;
     if (m_videoTween->target() != target) {

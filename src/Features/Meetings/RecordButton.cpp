@@ -31,6 +31,9 @@ RecordButton::RecordButton(SecretaryStore& store, QWidget* parent)
     m_text->setEvenFigures(true);
     m_text->setColor(Qt::white);
     m_text->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The dot lies inside the capsule's fill: its pulse redraws the dot alone, not the button and
+    // the card behind it.
+    m_dot->setBackdrop([this] { return fill(); });
     m_pulse = DSPulse::drawnBy(
         m_dot, [dot = m_dot](double opacity, double scale) { dot->setLook(opacity, scale); }, false, 1.2, 0);
     const DSAnimation ease = DSAnimation::dsEase(0.2);
@@ -110,8 +113,8 @@ void RecordButton::render()
         m_recordingFill.stop();
         m_recordingFill.start();
     }
+    // The label redraws itself; the fill changes only with the recording (its animation draws it).
     updateGeometry();
-    update();
 }
 
 void RecordButton::paintEvent(QPaintEvent*)

@@ -15,6 +15,7 @@
 #include "Shared/Styles/DSColors.h"
 #include "Shared/Styles/DSEnter.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
@@ -76,7 +77,7 @@ bool askHooks(QWidget* parent, const HookConfirmation& shown)
     column->addWidget(list);
     auto* buttons = new QDialogButtonBox;
     buttons->addButton(shown.accept, QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
+    buttons->addButton(QCoreApplication::translate("SettingsKesTab", "Отмена"), QDialogButtonBox::RejectRole);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     column->addWidget(buttons);

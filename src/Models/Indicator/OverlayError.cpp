@@ -2,9 +2,8 @@
 
 #include <QCoreApplication>
 
-namespace {
-
-OverlayError makeMicrophonePermission()
+// Built at each showing, so the card speaks the interface language of the moment.
+OverlayError OverlayError::microphonePermission()
 {
     return OverlayError{
         .icon = QStringLiteral("mic.slash.fill"),
@@ -18,15 +17,8 @@ OverlayError makeMicrophonePermission()
         // Desktops share no address for their sound or accessibility panels, so the button opens
         // Kestro's own settings, whose permission rows say the same for the desktop in use.
         .action = OverlayErrorAction::openAppSettings(),
+        .card = Card::MicrophonePermission,
     };
-}
-
-} // namespace
-
-const OverlayError& OverlayError::microphonePermission()
-{
-    static const OverlayError error = makeMicrophonePermission();
-    return error;
 }
 
 // What keeps the paste out of other applications depends on the session and may change while the
@@ -40,6 +32,7 @@ OverlayError OverlayError::accessibilityPermission(const QString& advice)
         .tone = OverlayError::Tone::Permission,
         .buttonTitle = QCoreApplication::translate("OverlayError", "Открыть настройки"),
         .action = OverlayErrorAction::openAppSettings(),
+        .card = Card::AccessibilityPermission,
     };
 }
 
@@ -54,6 +47,7 @@ OverlayError OverlayError::connection(const QString& message)
         .tone = Tone::Network,
         .buttonTitle = std::nullopt,
         .action = std::nullopt,
+        .card = Card::Connection,
     };
 }
 
@@ -67,4 +61,19 @@ OverlayError OverlayError::generic(const QString& message)
         .buttonTitle = std::nullopt,
         .action = std::nullopt,
     };
+}
+
+OverlayError OverlayError::inCurrentLanguage() const
+{
+    switch (card) {
+    case Card::MicrophonePermission:
+        return microphonePermission();
+    case Card::AccessibilityPermission:
+        return accessibilityPermission(detail.value_or(QString()));
+    case Card::Connection:
+        return connection({});
+    case Card::Generic:
+        break;
+    }
+    return *this;
 }

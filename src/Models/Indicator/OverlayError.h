@@ -15,6 +15,14 @@ struct OverlayError
         Network,
         Permission,
     };
+    // Which card it is: the cards with fixed texts can be made again in another language.
+    enum class Card
+    {
+        MicrophonePermission,
+        AccessibilityPermission,
+        Connection,
+        Generic,
+    };
 
     QString icon;
     QString title;
@@ -22,9 +30,10 @@ struct OverlayError
     Tone tone = Tone::Permission;
     std::optional<QString> buttonTitle;
     std::optional<OverlayErrorAction> action;
+    Card card = Card::Generic;
 
-    // Built once, with the texts of the language current at first use.
-    static const OverlayError& microphonePermission();
+    // No access to the microphone, in the interface language of the call.
+    static OverlayError microphonePermission();
     // The paste cannot reach other applications; `advice` is what the user can do in this session,
     // as the settings' permission rows say it.
     static OverlayError accessibilityPermission(const QString& advice);
@@ -32,6 +41,10 @@ struct OverlayError
     static OverlayError connection(const QString& message);
     // The message, unchanged, is the headline.
     static OverlayError generic(const QString& message);
+
+    // The same card in the interface language of the call: its fixed texts looked up again, the
+    // words it was given (the advice, a message) as they were.
+    OverlayError inCurrentLanguage() const;
 
     friend bool operator==(const OverlayError&, const OverlayError&) = default;
 };

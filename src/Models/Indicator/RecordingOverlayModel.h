@@ -5,6 +5,7 @@
 #include "Models/Indicator/OverlayErrorAction.h"
 #include "Models/Indicator/OverlayState.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
@@ -96,7 +97,7 @@ public:
     Action onAgentStopTapped;
     Action onStopRecording;
     Action onOpenResult;
-    QString openResultTitle = QStringLiteral("Открыть");
+    QString openResultTitle = QCoreApplication::translate("RecordingOverlayModel", "Открыть");
     std::optional<QString> resultIcon;
     bool disableAutoClose = false;
 

@@ -197,7 +197,7 @@ std::optional<QString> MeetingFormat::reportText(const Meeting& meeting, const M
         appendDetailedReport(lines, report);
     } else {
         lines << QString() << report.overview;
-        appendBullets(lines, "Решения:", report.decisions);
+        appendBullets(lines, QT_TRANSLATE_NOOP("MeetingFormat", "Решения:"), report.decisions);
     }
     if (!report.tasks.isEmpty()) {
         lines << QString() << meetingText(QT_TRANSLATE_NOOP("MeetingFormat", "Задачи:"));
@@ -205,9 +205,9 @@ std::optional<QString> MeetingFormat::reportText(const Meeting& meeting, const M
             lines << taskLine(task, meeting);
         }
     }
-    appendBullets(lines, "Без ответа:", report.openQuestions);
+    appendBullets(lines, QT_TRANSLATE_NOOP("MeetingFormat", "Без ответа:"), report.openQuestions);
     if (!report.isDetailed()) {
-        appendBullets(lines, "Ключевые пункты:", report.keyPoints);
+        appendBullets(lines, QT_TRANSLATE_NOOP("MeetingFormat", "Ключевые пункты:"), report.keyPoints);
     }
     return lines.join(QLatin1Char('\n'));
 }

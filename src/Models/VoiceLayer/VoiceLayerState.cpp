@@ -1,5 +1,7 @@
 #include "Models/VoiceLayer/VoiceLayerState.h"
 
+#include <QCoreApplication>
+
 #include <array>
 
 namespace {
@@ -25,7 +27,7 @@ AgentNotice AgentNotice::make(AgentTurnRef turn, QString text, std::optional<QSt
 {
     AgentNotice notice;
     notice.turn = std::move(turn);
-    notice.title = title.value_or(QStringLiteral("агент закончил"));
+    notice.title = title.value_or(QCoreApplication::translate("AgentNotice", "агент закончил"));
     notice.text = std::move(text);
     return notice;
 }

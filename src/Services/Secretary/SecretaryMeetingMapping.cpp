@@ -51,9 +51,10 @@ QList<MeetingPerson> participants(const QList<Record::Speaker>& speakers,
         } else {
             const QStringList labelWords = words(speaker.label);
             const QString number = labelWords.isEmpty() ? QString::number(i + 1) : labelWords.last();
-            const QString initials = speaker.displayName
-                                         ? SecretaryMeetingMapping::initials(*speaker.displayName)
-                                         : QStringLiteral("С") + number;
+            const QString initials =
+                speaker.displayName
+                    ? SecretaryMeetingMapping::initials(*speaker.displayName)
+                    : QCoreApplication::translate("SecretaryMeetingMapping", "С%1").arg(number);
             person = {initials,
                       speaker.displayName.value_or(
                           QCoreApplication::translate("SecretaryAPIClient", "Спикер %1").arg(number)),

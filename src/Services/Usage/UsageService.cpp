@@ -68,7 +68,7 @@ void UsageService::finishLoad(bool summaryLoaded, bool sessionsLoaded)
 {
     seedFromCache();
     if (!m_usage) {
-        setLoadError(QString::fromUtf8(kLoadErrorText));
+        setLoadError(tr(kLoadErrorText));
         qCCritical(lcUsage, "UsageService: all requests failed");
         return;
     }

@@ -22,7 +22,7 @@ class UsageService : public UsageProviding
 public:
     static constexpr auto kSummaryPath = "/api/usage/me";
     static constexpr auto kSessionsPath = "/api/usage/me/sessions?page=1&page_size=5";
-    static constexpr auto kLoadErrorText = "Не удалось загрузить данные";
+    static constexpr auto kLoadErrorText = QT_TRANSLATE_NOOP("UsageService", "Не удалось загрузить данные");
 
     UsageService(LocalStore& store, RestClient rest, QObject* parent = nullptr);
 

@@ -252,7 +252,7 @@ bool BrainRouter::switchAgent()
         KesHandoff::text(from, to, m_c.model.turns(),
                          anyTasks ? std::optional(m_c.tasks->status()) : std::nullopt, watching, pending);
     m_localAgent->prewarm();
-    emit stepReported(tr("Теперь отвечает %1").arg(m_usesOrchestrator ? QStringLiteral("Kes на ") + to : to));
+    emit stepReported(tr("Теперь отвечает %1").arg(m_usesOrchestrator ? tr("Kes на %1").arg(to) : to));
     if (pending)
         askAgent(*pending);
     return true;

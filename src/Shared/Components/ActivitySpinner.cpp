@@ -2,8 +2,10 @@
 
 #include "Shared/Styles/DSColors.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -31,13 +33,51 @@ bool ActivitySpinner::isSpinning() const
 void ActivitySpinner::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    m_timer->start();
+    watchWindow();
+    follow();
 }
 
 void ActivitySpinner::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    m_timer->stop();
+    follow();
+}
+
+bool ActivitySpinner::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window && event->type() == QEvent::Expose) {
+        // Qt updates the window's exposure after its filters have seen the event.
+        QMetaObject::invokeMethod(this, &ActivitySpinner::follow, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ActivitySpinner::watchWindow()
+{
+    QWindow* window = this->window()->windowHandle();
+    if (window == m_window) {
+        return;
+    }
+    if (m_window) {
+        m_window->removeEventFilter(this);
+    }
+    m_window = window;
+    if (m_window) {
+        m_window->installEventFilter(this);
+    }
+}
+
+void ActivitySpinner::follow()
+{
+    const bool onScreen = isVisible() && m_window && m_window->isExposed();
+    if (onScreen == m_timer->isActive()) {
+        return;
+    }
+    if (onScreen) {
+        m_timer->start();
+    } else {
+        m_timer->stop();
+    }
 }
 
 void ActivitySpinner::paintEvent(QPaintEvent*)

@@ -3,6 +3,7 @@
 #include "Core/Base/LenientJson.h"
 #include "Services/ContextEngine/ContextRecords.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -185,7 +186,7 @@ void HookSessionState::apply(const AgentHookEvent& event, const QDateTime& now)
         }
         break;
     case AgentHookKind::attention:
-        attention = event.text.value_or(QStringLiteral("ждёт"));
+        attention = event.text.value_or(QCoreApplication::translate("AgentHookEvent", "ждёт"));
         break;
     case AgentHookKind::sessionStart:
         ended = false;

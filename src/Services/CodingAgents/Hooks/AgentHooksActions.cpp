@@ -2,6 +2,7 @@
 
 #include "Services/ContextEngine/WorkerTask.h"
 
+#include <QCoreApplication>
 #include <QCoroFuture>
 
 AgentHooksActions::Statuses AgentHooksActions::readStatuses(const AgentHooksInstaller& installer)
@@ -28,11 +29,13 @@ HookConfirmation AgentHooksActions::confirmation(const AgentHooksInstaller& inst
                                                  const QList<HookFileChange>& plan, bool install)
 {
     HookConfirmation shown;
-    shown.message =
-        install ? QStringLiteral("Подключить хуки агентов?") : QStringLiteral("Отключить хуки агентов?");
-    shown.informative = QStringLiteral(
+    shown.message = install ? QCoreApplication::translate("AgentHooksActions", "Подключить хуки агентов?")
+                            : QCoreApplication::translate("AgentHooksActions", "Отключить хуки агентов?");
+    shown.informative = QCoreApplication::translate(
+        "AgentHooksActions",
         "Будут изменены файлы ниже. Рядом с каждым сохранится копия прежнего (.kestro-backup).");
-    shown.accept = install ? QStringLiteral("Подключить") : QStringLiteral("Отключить");
+    shown.accept = install ? QCoreApplication::translate("AgentHooksActions", "Подключить")
+                           : QCoreApplication::translate("AgentHooksActions", "Отключить");
     QStringList entries;
     for (const HookFileChange& change : plan) {
         QString file = change.file;
@@ -42,10 +45,14 @@ HookConfirmation AgentHooksActions::confirmation(const AgentHooksInstaller& inst
     }
     shown.list = entries.join(QStringLiteral("\n\n"));
     if (install) {
+        const QString agent = QCoreApplication::translate("AgentHooksActions", "<агент>");
         shown.list +=
-            QStringLiteral("\n\nКоманда хука: ") + installer.command(QStringLiteral("<агент>")) +
-            QStringLiteral("\nGrok читает хуки Claude Code сам; в интерактивном Grok они работают в "
-                           "папках, которым он доверяет (/hooks-trust).");
+            QStringLiteral("\n\n") +
+            QCoreApplication::translate("AgentHooksActions",
+                                        "Команда хука: %1\nGrok читает хуки Claude Code сам; в "
+                                        "интерактивном Grok они работают в папках, которым он доверяет "
+                                        "(/hooks-trust).")
+                .arg(installer.command(agent));
     }
     return shown;
 }
@@ -75,9 +82,10 @@ AgentHooksActions::confirmAndApply(AgentHooksInstaller installer, bool install, 
         co_return Outcome{reasons.join(QLatin1Char('\n')), false};
     }
     if (plan.isEmpty()) {
-        co_return Outcome{install
-                              ? QStringLiteral("Подключать нечего: хуки уже стоят или агенты не установлены.")
-                              : QStringLiteral("Хуков Kestro нет.")};
+        co_return Outcome{
+            install ? QCoreApplication::translate(
+                          "AgentHooksActions", "Подключать нечего: хуки уже стоят или агенты не установлены.")
+                    : QCoreApplication::translate("AgentHooksActions", "Хуков Kestro нет.")};
     }
     if (!confirm(confirmation(installer, plan, install))) {
         co_return std::nullopt;
@@ -88,11 +96,13 @@ AgentHooksActions::confirmAndApply(AgentHooksInstaller installer, bool install, 
             return failed ? failed : installer.apply(plan);
         });
     if (failure) {
-        co_return Outcome{QStringLiteral("Не получилось: ") + *failure, true};
+        co_return Outcome{QCoreApplication::translate("AgentHooksActions", "Не получилось: %1").arg(*failure),
+                          true};
     }
-    co_return Outcome{
-        install ? QStringLiteral("Готово. Новые сессии агентов подхватят хуки сами; уже запущенные — "
-                                 "после перезапуска.")
-                : QStringLiteral("Хуки Kestro убраны."),
-        true};
+    co_return Outcome{install ? QCoreApplication::translate(
+                                    "AgentHooksActions",
+                                    "Готово. Новые сессии агентов подхватят хуки сами; уже запущенные — "
+                                    "после перезапуска.")
+                              : QCoreApplication::translate("AgentHooksActions", "Хуки Kestro убраны."),
+                      true};
 }

@@ -7,6 +7,7 @@
 #include "Services/CodingAgents/Hooks/HookSettingsFile.h"
 #include "Services/CodingAgents/Programs/AgentPrograms.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -43,10 +44,12 @@ Result<QJsonObject, QString> readJson(const QString& file)
     const QJsonDocument document = QJsonDocument::fromJson(**bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
         return makeError(
-            QStringLiteral("%1 — не объект JSON; Kestro его не трогает").arg(QFileInfo(file).fileName()));
+            QCoreApplication::translate("AgentHooksInstaller", "%1 — не объект JSON; Kestro его не трогает")
+                .arg(QFileInfo(file).fileName()));
     }
     if (const std::optional<QString> problem = HookSettingsFile::roundTripProblem(**bytes)) {
-        return makeError(QStringLiteral("%1 оставлен как есть: %2 — хук можно добавить вручную")
+        return makeError(QCoreApplication::translate("AgentHooksInstaller",
+                                                     "%1 оставлен как есть: %2 — хук можно добавить вручную")
                              .arg(QFileInfo(file).fileName(), *problem));
     }
     return document.object();
@@ -133,14 +136,15 @@ QString HookStatus::text() const
 {
     switch (kind) {
     case Kind::agentMissing:
-        return QStringLiteral("не установлен");
+        return QCoreApplication::translate("AgentHooksInstaller", "не установлен");
     case Kind::off:
-        return QStringLiteral("не подключено");
+        return QCoreApplication::translate("AgentHooksInstaller", "не подключено");
     case Kind::on:
-        return QStringLiteral("подключено");
+        return QCoreApplication::translate("AgentHooksInstaller", "подключено");
     case Kind::viaClaude:
-        return flag ? QStringLiteral("подключено (читает хуки Claude Code)")
-                    : QStringLiteral("через хуки Claude Code");
+        return flag ? QCoreApplication::translate("AgentHooksInstaller",
+                                                  "подключено (читает хуки Claude Code)")
+                    : QCoreApplication::translate("AgentHooksInstaller", "через хуки Claude Code");
     case Kind::problem:
         return detail;
     }
@@ -264,7 +268,9 @@ HookStatus AgentHooksInstaller::status(HookAgent agent) const
         return {Kind::off};
     }
     if (!codexItems(*line)) {
-        return {Kind::problem, false, QStringLiteral("свой notify, разобрать не смог — подключите вручную")};
+        return {Kind::problem, false,
+                QCoreApplication::translate("AgentHooksInstaller",
+                                            "свой notify, разобрать не смог — подключите вручную")};
     }
     return {Kind::off};
 }
@@ -307,8 +313,10 @@ std::optional<HookFileChange> AgentHooksInstaller::jsonPlan(const QString& file,
     change.agent = agent;
     change.file = file;
     change.newContent = encode(*object);
-    change.summary = QStringLiteral("добавить хук Kestro к событиям: %1; остальное — без изменений")
-                         .arg(events.join(QStringLiteral(", ")));
+    change.summary =
+        QCoreApplication::translate("AgentHooksInstaller",
+                                    "добавить хук Kestro к событиям: %1; остальное — без изменений")
+            .arg(events.join(QStringLiteral(", ")));
     change.before = currentBytes(file);
     return change;
 }
@@ -372,11 +380,13 @@ std::optional<HookFileChange> AgentHooksInstaller::jsonRemovePlan(const QString&
     others.removeAll(QStringLiteral("version"));
     if (hooks.isEmpty() && others.isEmpty()) {
         change.remove = true;
-        change.summary = QStringLiteral("удалить файл — в нём были только хуки Kestro");
+        change.summary = QCoreApplication::translate("AgentHooksInstaller",
+                                                     "удалить файл — в нём были только хуки Kestro");
         return change;
     }
     change.newContent = encode(*object);
-    change.summary = QStringLiteral("убрать хук Kestro; остальное — без изменений");
+    change.summary =
+        QCoreApplication::translate("AgentHooksInstaller", "убрать хук Kestro; остальное — без изменений");
     return change;
 }
 
@@ -428,10 +438,11 @@ QList<HookFileChange> AgentHooksInstaller::removePlan() const
 std::optional<QString> AgentHooksInstaller::installScript(const std::optional<QString>& source) const
 {
     if (!source || !QFileInfo::exists(*source)) {
-        return QStringLiteral("Программа kestro-terminal не найдена");
+        return QCoreApplication::translate("AgentHooksInstaller", "Программа kestro-terminal не найдена");
     }
     if (!QDir().mkpath(QFileInfo(m_scriptPath).absolutePath())) {
-        return QStringLiteral("Не удалось создать папку для %1").arg(m_scriptPath);
+        return QCoreApplication::translate("AgentHooksInstaller", "Не удалось создать папку для %1")
+            .arg(m_scriptPath);
     }
     // The new copy is made beside the old program and renamed over it only when whole, so the
     // hooks never point at a missing or cut program (a full disk keeps the old one).
@@ -439,13 +450,15 @@ std::optional<QString> AgentHooksInstaller::installScript(const std::optional<QS
     QFile::remove(fresh);
     if (!QFile::copy(*source, fresh)) {
         QFile::remove(fresh);
-        return QStringLiteral("Не удалось скопировать kestro-terminal в %1").arg(m_scriptPath);
+        return QCoreApplication::translate("AgentHooksInstaller",
+                                           "Не удалось скопировать kestro-terminal в %1")
+            .arg(m_scriptPath);
     }
     QFile::setPermissions(fresh, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
                                      QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
     if (::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(m_scriptPath).constData()) != 0) {
         QFile::remove(fresh);
-        return QStringLiteral("Не удалось заменить %1").arg(m_scriptPath);
+        return QCoreApplication::translate("AgentHooksInstaller", "Не удалось заменить %1").arg(m_scriptPath);
     }
     return std::nullopt;
 }
@@ -461,12 +474,14 @@ std::optional<QString> AgentHooksInstaller::apply(const QList<HookFileChange>& p
             return now.error();
         }
         if (*now != change.before) {
-            return QStringLiteral(
+            return QCoreApplication::translate(
+                       "AgentHooksInstaller",
                        "Файл %1 изменился после того, как изменения были показаны; ничего не записано в него")
                 .arg(change.file);
         }
         if (!QDir().mkpath(QFileInfo(change.file).absolutePath())) {
-            return QStringLiteral("Не удалось создать папку для %1").arg(change.file);
+            return QCoreApplication::translate("AgentHooksInstaller", "Не удалось создать папку для %1")
+                .arg(change.file);
         }
         if (!change.remove) {
             if (std::optional<QString> failure =
@@ -480,10 +495,13 @@ std::optional<QString> AgentHooksInstaller::apply(const QList<HookFileChange>& p
         }
         const QString backup = change.file + QStringLiteral(".kestro-backup");
         if (change.before && !PrivateFile::write(backup, *change.before)) {
-            return QStringLiteral("Не удалось сохранить копию %1; файл остался прежним").arg(backup);
+            return QCoreApplication::translate("AgentHooksInstaller",
+                                               "Не удалось сохранить копию %1; файл остался прежним")
+                .arg(backup);
         }
         if (!QFile::remove(change.file)) {
-            return QStringLiteral("Не удалось удалить %1").arg(change.file);
+            return QCoreApplication::translate("AgentHooksInstaller", "Не удалось удалить %1")
+                .arg(change.file);
         }
     }
     return std::nullopt;
@@ -522,7 +540,8 @@ std::optional<HookFileChange> AgentHooksInstaller::codexInstallPlan() const
     change.before = *bytes;
     const std::optional<CodexNotifyLine::Found> found = CodexNotifyLine::find(text);
     if (!found) {
-        change.summary = QStringLiteral("добавить notify — конец хода Codex");
+        change.summary =
+            QCoreApplication::translate("AgentHooksInstaller", "добавить notify — конец хода Codex");
         change.newContent = CodexNotifyLine::written(tokens, {}) + QLatin1Char('\n') + text;
         return change;
     }
@@ -532,8 +551,10 @@ std::optional<HookFileChange> AgentHooksInstaller::codexInstallPlan() const
         return std::nullopt;
     }
     tokens << CodexNotifyLine::quoted(QStringLiteral("--then")) << *previous;
-    change.summary = QStringLiteral("notify уже есть (%1) — сначала Kestro, потом он же, как раньше")
-                         .arg(QFileInfo(program->front()).fileName());
+    change.summary =
+        QCoreApplication::translate("AgentHooksInstaller",
+                                    "notify уже есть (%1) — сначала Kestro, потом он же, как раньше")
+            .arg(QFileInfo(program->front()).fileName());
     change.newContent =
         CodexNotifyLine::replaced(text, *found, CodexNotifyLine::written(tokens, found->text));
     return change;
@@ -562,7 +583,8 @@ std::optional<HookFileChange> AgentHooksInstaller::codexRemovePlan() const
     change.agent = HookAgent::codex;
     change.file = codexFile();
     change.before = *bytes;
-    change.summary = QStringLiteral("убрать Kestro из notify; прежний notify — как был");
+    change.summary = QCoreApplication::translate("AgentHooksInstaller",
+                                                 "убрать Kestro из notify; прежний notify — как был");
     const qsizetype then = items->indexOf(QStringLiteral("--then"));
     const QString line = then >= 0 && then + 1 < tokens->size()
                              ? CodexNotifyLine::written(tokens->mid(then + 1), found->text)

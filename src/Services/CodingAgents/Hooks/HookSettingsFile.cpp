@@ -2,6 +2,7 @@
 
 #include "Platform/PrivateFile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
@@ -40,9 +41,13 @@ bool folderTakesNewFiles(const QString& path)
 QString writeFailure(const QString& path, const PrivateFile::Error& error)
 {
     if (error.failure == PrivateFile::Failure::NoSpace) {
-        return QStringLiteral("Не удалось записать %1: диск заполнен; файл остался прежним").arg(path);
+        return QCoreApplication::translate("HookSettingsFile",
+                                           "Не удалось записать %1: диск заполнен; файл остался прежним")
+            .arg(path);
     }
-    return QStringLiteral("Не удалось записать %1; файл остался прежним (%2)").arg(path, error.describe());
+    return QCoreApplication::translate("HookSettingsFile",
+                                       "Не удалось записать %1; файл остался прежним (%2)")
+        .arg(path, error.describe());
 }
 
 // An integer literal that a double cannot hold exactly.
@@ -88,11 +93,17 @@ Result<std::optional<QByteArray>, QString> read(const QString& path)
     case PrivateFile::Failure::Missing:
         return std::optional<QByteArray>();
     case PrivateFile::Failure::NotRegular:
-        return makeError(QStringLiteral("%1 — не обычный файл; Kestro его не трогает").arg(shown(path)));
+        return makeError(
+            QCoreApplication::translate("HookSettingsFile", "%1 — не обычный файл; Kestro его не трогает")
+                .arg(shown(path)));
     case PrivateFile::Failure::TooLarge:
-        return makeError(QStringLiteral("%1 больше 8 МБ; Kestro его не трогает").arg(shown(path)));
+        return makeError(
+            QCoreApplication::translate("HookSettingsFile", "%1 больше 8 МБ; Kestro его не трогает")
+                .arg(shown(path)));
     default:
-        return makeError(QStringLiteral("%1 не читается; Kestro его не трогает").arg(shown(path)));
+        return makeError(
+            QCoreApplication::translate("HookSettingsFile", "%1 не читается; Kestro его не трогает")
+                .arg(shown(path)));
     }
 }
 
@@ -109,7 +120,8 @@ std::optional<QString> leftAloneProblem(const QString& path)
         folderTakesNewFiles(QFileInfo(path).canonicalFilePath())) {
         return std::nullopt;
     }
-    return QStringLiteral("%1 только для чтения — Kestro его не меняет; хук можно вписать вручную")
+    return QCoreApplication::translate(
+               "HookSettingsFile", "%1 только для чтения — Kestro его не меняет; хук можно вписать вручную")
         .arg(shown(path));
 }
 
@@ -130,7 +142,8 @@ std::optional<QString> roundTripProblem(const QByteArray& json)
             if (key) {
                 QSet<QByteArray>& keys = *open.last();
                 if (keys.contains(raw)) {
-                    return QStringLiteral("в файле ключ «%1» повторяется").arg(QString::fromUtf8(raw));
+                    return QCoreApplication::translate("HookSettingsFile", "в файле ключ «%1» повторяется")
+                        .arg(QString::fromUtf8(raw));
                 }
                 keys.insert(raw);
             }
@@ -146,7 +159,8 @@ std::optional<QString> roundTripProblem(const QByteArray& json)
                 ++end;
             }
             if (isInexactInteger(QByteArrayView(json).sliced(i, end - i))) {
-                return QStringLiteral("в файле есть целые числа длиннее, чем сохранятся точно");
+                return QCoreApplication::translate("HookSettingsFile",
+                                                   "в файле есть целые числа длиннее, чем сохранятся точно");
             }
             i = end;
             continue;
@@ -166,7 +180,9 @@ std::optional<QString> write(const QString& path, const std::optional<QByteArray
     if (before) {
         const QString backup = path + QStringLiteral(".kestro-backup");
         if (const auto saved = PrivateFile::write(backup, *before); !saved) {
-            return QStringLiteral("Не удалось сохранить копию %1; файл остался прежним").arg(backup);
+            return QCoreApplication::translate("HookSettingsFile",
+                                               "Не удалось сохранить копию %1; файл остался прежним")
+                .arg(backup);
         }
     }
     // A link (a dotfile manager's) stays a link: its target gets the new text.

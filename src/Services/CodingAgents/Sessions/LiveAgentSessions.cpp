@@ -6,6 +6,7 @@
 #include "Services/ContextEngine/ContextRecords.h"
 #include "Services/ContextEngine/SecretMasker.h"
 
+#include <QCoreApplication>
 #include <QSet>
 
 #include <algorithm>
@@ -234,7 +235,10 @@ QList<LiveAgentSession> LiveAgentSessions::current()
         session.cwd = found->cwd;
         session.hostPid = desktop.running.contains(found->pid) ? std::optional(found->pid) : std::nullopt;
         session.activity = activityOf(log);
-        session.attention = log.waitingForUser ? std::optional(QStringLiteral("ждёт ответа")) : std::nullopt;
+        session.attention =
+            log.waitingForUser
+                ? std::optional(QCoreApplication::translate("LiveAgentSessions", "ждёт ответа"))
+                : std::nullopt;
         session.last = log.lastTurnText;
         session.lastText = log.lastText;
         session.updatedAt = log.updatedAt;

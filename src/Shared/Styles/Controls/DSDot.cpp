@@ -29,9 +29,19 @@ void DSDot::setLook(double opacity, double scale)
     update();
 }
 
+void DSDot::setBackdrop(std::function<QColor()> backdrop)
+{
+    m_backdrop = std::move(backdrop);
+    setAttribute(Qt::WA_OpaquePaintEvent, bool(m_backdrop));
+    update();
+}
+
 void DSDot::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    if (m_backdrop) {
+        painter.fillRect(rect(), m_backdrop());
+    }
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setOpacity(m_opacity);

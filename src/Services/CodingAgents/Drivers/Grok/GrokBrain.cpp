@@ -160,9 +160,10 @@ void GrokBrain::onResult(const ClaudeTurnResult& result)
     // An error result is answered when the process has ended and its error output is known.
     m_turnDelivered = !(result.isError && !m_interruptRequested && !outOfTurns);
     if (m_interruptRequested) {
-        deliver(say("Остановил."));
+        deliver(say(QT_TRANSLATE_NOOP("GrokACPBrain", "Остановил.")));
     } else if (outOfTurns) {
-        deliver(say("Не уложился в %1 шагов — остановился. Скажите, как быть дальше.")
+        deliver(say(QT_TRANSLATE_NOOP("GrokACPBrain",
+                                      "Не уложился в %1 шагов — остановился. Скажите, как быть дальше."))
                     .arg(GrokRunMaker::maxTurns));
     } else if (result.isError) {
         qCWarning(lcGrokBrain, "grok: ход с ошибкой — %s %s", qUtf8Printable(result.subtype),
@@ -170,7 +171,7 @@ void GrokBrain::onResult(const ClaudeTurnResult& result)
         m_failedResult = result;
     } else {
         const QString answer = result.text.isEmpty() ? m_lastText : result.text;
-        deliver(answer.isEmpty() ? say("Готово.") : speakable(answer));
+        deliver(answer.isEmpty() ? say(QT_TRANSLATE_NOOP("GrokACPBrain", "Готово.")) : speakable(answer));
     }
 }
 
@@ -181,7 +182,7 @@ void GrokBrain::exited(const ChildExit& exit, const QString& stderrTail)
     if (exit.kind == ChildExit::Kind::FailedToStart) {
         qCCritical(lcGrokBrain, "grok не запустился: %s", qUtf8Printable(exit.reason));
         m_failedResult.reset();
-        deliver(say("Не получилось запустить Grok."));
+        deliver(say(QT_TRANSLATE_NOOP("GrokACPBrain", "Не получилось запустить Grok.")));
         return;
     }
     if (m_failedResult) {
@@ -214,15 +215,17 @@ void GrokBrain::exited(const ChildExit& exit, const QString& stderrTail)
 QString GrokBrain::endedWithoutResult(const ChildExit& exit, const QString& stderrTail) const
 {
     if (m_interruptRequested) {
-        return say("Остановил.");
+        return say(QT_TRANSLATE_NOOP("GrokACPBrain", "Остановил."));
     }
     qCWarning(lcGrokBrain, "grok завершился без итога, %s: %s", qUtf8Printable(exit.description()),
               qUtf8Printable(stderrTail));
     if (stderrTail.contains(QLatin1String("authenticat"), Qt::CaseInsensitive) ||
         stderrTail.contains(QLatin1String("login"), Qt::CaseInsensitive)) {
-        return say("Войдите в Grok — в карточке выбора есть кнопка «Войти».");
+        return say(
+            QT_TRANSLATE_NOOP("GrokACPBrain", "Войдите в Grok — в карточке выбора есть кнопка «Войти»."));
     }
-    return m_lastText.isEmpty() ? say("Grok остановился, не закончив.") : speakable(m_lastText);
+    return m_lastText.isEmpty() ? say(QT_TRANSLATE_NOOP("GrokACPBrain", "Grok остановился, не закончив."))
+                                : speakable(m_lastText);
 }
 
 void GrokBrain::deliver(const QString& text)
