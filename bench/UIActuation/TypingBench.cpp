@@ -1,4 +1,6 @@
 #include "Platform/Fake/FakeAccessibility.h"
+#include "Platform/X11/X11Connection.h"
+#include "Platform/X11/X11InputGrabs.h"
 #include "Platform/XTest/XTestDesktopInput.h"
 #include "Services/UIActuation/UIActuator.h"
 
@@ -196,7 +198,9 @@ void typeBesideXdotool(benchmark::State& state, const char* name, const QString&
     }
     input.front = field.processId();
     FakeAccessibility accessibility;
-    UIActuator actuator(accessibility, input, [](const QString& value) { return value; },
+    X11Connection x11;
+    X11InputGrabs grabs(x11, true);
+    UIActuator actuator(accessibility, input, grabs, [](const QString& value) { return value; },
                         QCoreApplication::applicationPid(), {});
     Runs runs;
     for (auto _ : state) {

@@ -33,8 +33,8 @@ ActingAssembly::ActingAssembly(DesktopAssembly& desktop, UserDefaults& defaults,
           AppPaths::applicationSupportKestro() + QStringLiteral("/observe"), AgentDesktopBackend::Options{})),
       // The UI actuator's tree lines, window titles and menu labels leave with their secrets masked.
       m_uiActuator(std::make_unique<UIActuator>(desktop.accessibility(), desktop.desktopInput(),
-                                                &SecretMasker::mask, QCoreApplication::applicationPid(),
-                                                UIActuator::Timing{})),
+                                                desktop.inputGrabs(), &SecretMasker::mask,
+                                                QCoreApplication::applicationPid(), UIActuator::Timing{})),
       m_debugHooks(std::make_unique<ComputerControlDebug>(
           defaults, *m_uiActuator, desktop.desktopInput(),
           AppPaths::applicationSupportKestro() + QStringLiteral("/observe"), QDBusConnection::sessionBus(),

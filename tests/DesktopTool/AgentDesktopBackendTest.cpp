@@ -3,6 +3,7 @@
 #include "DesktopToolPeer.h"
 #include "Platform/Fake/FakeAccessibility.h"
 #include "Platform/Fake/FakeDesktopInput.h"
+#include "Platform/Fake/FakeInputGrabs.h"
 #include "Platform/Process/LinuxChildProcess.h"
 #include "Platform/UserDefaults.h"
 #include "Services/DesktopTool/DesktopToolRunner.h"
@@ -141,7 +142,8 @@ protected:
                                 AgentDesktopBackend::Options{1ms}};
     FakeAccessibility accessibility;
     FakeDesktopInput input;
-    UIActuator actuator{accessibility, input, hideTokens, kSelfPid, fast()};
+    FakeInputGrabs grabs;
+    UIActuator actuator{accessibility, input, grabs, hideTokens, kSelfPid, fast()};
 };
 
 TEST_F(AgentDesktopBackendTest, AnObservationIsTheToolsNumberedTextWithItsPicture)

@@ -5,6 +5,8 @@
 #include "DesktopKind.h"
 #include "EndToEndSession.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
+#include "Platform/X11/X11Connection.h"
+#include "Platform/X11/X11InputGrabs.h"
 #include "Platform/XTest/XTestDesktopInput.h"
 #include "X11Desktop.h"
 
@@ -152,8 +154,14 @@ protected:
     X11Desktop x;
     AtspiAccessibility accessibility;
     XTestDesktopInput input;
-    UIActuator actuator{accessibility, input, [](const QString& text) { return text; },
-                        QCoreApplication::applicationPid(), timing()};
+    X11Connection x11;
+    X11InputGrabs grabs{x11, true};
+    UIActuator actuator{accessibility,
+                        input,
+                        grabs,
+                        [](const QString& text) { return text; },
+                        QCoreApplication::applicationPid(),
+                        timing()};
 };
 
 TEST_P(DesktopWindowsTest, AWindowThatNamesNoProcessIsObservedAndTypedInto)

@@ -5,6 +5,7 @@
 #include "Platform/Fake/FakeChildProcess.h"
 #include "Platform/Fake/FakeDesktopInput.h"
 #include "Platform/Fake/FakeFileWatch.h"
+#include "Platform/Fake/FakeInputGrabs.h"
 #include "Platform/Fake/FakeUrlOpener.h"
 #include "Services/CodingAgents/Sessions/AgentSessionWatcher.h"
 #include "Services/CodingAgents/Sessions/LiveAgentSessions.h"
@@ -123,7 +124,8 @@ protected:
     FakeUrlOpener urlOpener;
     FakeAccessibility accessibility;
     FakeDesktopInput input;
-    UIActuator actuator{accessibility, input, [](const QString& text) { return text; }, 1,
+    FakeInputGrabs grabs;
+    UIActuator actuator{accessibility,       input, grabs, [](const QString& text) { return text; }, 1,
                         UIActuator::Timing{}};
     VoiceLayerModel model;
     ManualScheduler scheduler;
