@@ -58,6 +58,10 @@ public:
     {
         co_return co_await m_tmux.paneProcess(pane);
     }
+    QCoro::Task<std::optional<PaneState>> paneState(Pane pane) override
+    {
+        co_return co_await m_tmux.paneState(pane);
+    }
     QCoro::Task<bool> paste(Pane pane, QString text) override
     {
         const bool pasted = co_await m_tmux.paste(pane, text);
