@@ -331,7 +331,8 @@ protected:
     {
         return !result.outcome.sent &&
                result.outcome.reply.startsWith(
-                   QStringLiteral("ошибка: не отправил — не знаю точно, в каком окне и вкладке терминала")) &&
+                   QStringLiteral("ошибка: не отправил в «web-shop» — не знаю точно, в каком окне и вкладке "
+                                  "терминала")) &&
                result.outcome.reply.contains(QStringLiteral("в отдельном окне терминала")) &&
                result.agent.isEmpty() && result.shell.isEmpty();
     }

@@ -39,9 +39,15 @@ TEST_F(AgentSenderTest, FindsTheHostOfEachLiveAgentByItsFolderAsWritten)
     EXPECT_EQ(shop->name, QStringLiteral("XTerm"));
     EXPECT_FALSE(sender.hostApp(kShop + QStringLiteral("/")));
     EXPECT_FALSE(sender.hostApp(QStringLiteral("/home/user/own")));
-    const auto any = sender.hostApp(std::nullopt);
-    ASSERT_TRUE(any);
-    EXPECT_TRUE(any->processId == 100 || any->processId == 200);
+    // Without a folder, no agent stands in for another.
+    EXPECT_EQ(sender.hostedAgentCount(), 2);
+    EXPECT_FALSE(sender.hostApp(std::nullopt));
+
+    desktop.desktopWindows.removeIf(
+        [](const DesktopInput::Window& window) { return window.processId == 200; });
+    const auto only = sender.hostApp(std::nullopt);
+    ASSERT_TRUE(only);
+    EXPECT_EQ(only->processId, 100);
 
     processes.clear();
     EXPECT_FALSE(sender.hostApp(std::nullopt));
@@ -184,16 +190,14 @@ protected:
         desktop.desktopWindows.clear();
         processes.add(
             {{kHost, 1, windowClass.toLower()}, QStringList{windowClass.toLower()}, QStringLiteral("/")});
-        processes.add(
-            {{kHost + 1, kHost, QStringLiteral("bash")}, QStringList{QStringLiteral("bash")}, kShop});
+        addShell(kHost + 1, kHost, kShop, kAgent);
         processes.add(
             {{kAgent, kHost + 1, QStringLiteral("claude")}, QStringList{QStringLiteral("claude")}, kShop});
+        runInFront(kAgent, kHost + 1);
         setTerminalEnvironment(kHost, kAgent, agentEnvironment);
         if (shellEnvironment) {
-            processes.add({{kShell, kHost, QStringLiteral("bash")},
-                           QStringList{QStringLiteral("bash")},
-                           QStringLiteral("/home/user/src/web-shop-old"),
-                           *shellEnvironment});
+            addShell(kShell, kHost, QStringLiteral("/home/user/src/web-shop-old"), 0);
+            processes.setEnvironment(kShell, *shellEnvironment);
         }
     }
 
@@ -392,7 +396,9 @@ TEST_F(AgentPlaceTest, AKonsoleTabIsMadeCurrentThroughKonsoleBeforeAnyKey)
         addWindow(11, QStringLiteral("bash — ~/src/web-shop"), QStringLiteral("konsole"));
         konsole.owners = {{service, c.owner}};
         konsole.windows = {
-            {QStringLiteral("/Windows/1"), FakeKonsoleSessions::Window{c.sessions, 1, c.refusesSwitch}}};
+            {QStringLiteral("/Windows/1"),
+             FakeKonsoleSessions::Window{
+                 c.sessions, 1, c.refusesSwitch, {{1, {kShell, kShell}}, {2, {kHost + 1, kAgent}}}}}};
         konsole.madeCurrent.clear();
         afterPaste = [this, &c] {
             if (c.switchesAfterPaste) {
@@ -441,22 +447,25 @@ TEST_F(AgentPlaceTest, AnAgentInATmuxPaneGetsTheTextThroughTmux)
             desktop.desktopWindows.clear();
             processes.add(
                 {{500, 1, QStringLiteral("tmux: server")}, QStringList{QStringLiteral("tmux")}, kShop});
-            processes.add(
-                {{501, 500, QStringLiteral("bash")}, QStringList{QStringLiteral("bash")}, kShop, pane});
+            addShell(501, 500, kShop, kAgent);
+            processes.setEnvironment(501, pane);
             processes.add({{kAgent, 501, QStringLiteral("claude")},
                            QStringList{QStringLiteral("claude")},
                            kShop,
                            pane});
+            runInFront(kAgent, 501);
         } else {
             environment.insert(QStringLiteral("WINDOWID"), QStringLiteral("11"));
             addTerminal(QStringLiteral("XTerm"), environment, std::nullopt);
             addWindow(11, QStringLiteral("tmux"), QStringLiteral("XTerm"));
-            processes.add(
-                {{501, 500, QStringLiteral("bash")}, QStringList{QStringLiteral("bash")}, kShop, pane});
+            addShell(501, 500, kShop, 0);
+            processes.setEnvironment(501, pane);
         }
         multiplexer.panes.clear();
+        multiplexer.terminals.clear();
         if (c.paneOpen) {
             multiplexer.panes.insert(QStringLiteral("%3"), 501);
+            multiplexer.terminals.insert(QStringLiteral("%3"), terminalPathOf(501));
         }
         multiplexer.closeAfterPaste = c.closesAfterPaste;
         multiplexer.events.clear();
