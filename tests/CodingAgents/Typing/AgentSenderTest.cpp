@@ -369,6 +369,8 @@ TEST_F(AgentPlaceTest, AKonsoleTabIsMadeCurrentThroughKonsoleBeforeAnyKey)
         QList<int> madeCurrent;
         QStringList events;
         Delivery delivery;
+        // The session the agent's variables name: a start-up file may have set another tab's.
+        QString namedSession = QStringLiteral("/Sessions/2");
     };
     const QList<Case> cases{
         {"the agent's tab hidden behind the shell's",
@@ -390,9 +392,21 @@ TEST_F(AgentPlaceTest, AKonsoleTabIsMadeCurrentThroughKonsoleBeforeAnyKey)
          Delivery::PastedWithoutReturn},
         {"the bus name is another program's", 555, {1, 2}, false, false, {}, {}, Delivery::NoWindow},
         {"the agent's tab moved to another window", kHost, {1}, false, false, {}, {}, Delivery::NoWindow},
+        {"a start-up file exports the shell tab's session",
+         kHost,
+         {1, 2},
+         false,
+         false,
+         {},
+         {},
+         Delivery::NoWindow,
+         QStringLiteral("/Sessions/1")},
     };
     for (const Case& c : cases) {
+        Environment named = agentTab;
+        named.insert(QStringLiteral("KONSOLE_DBUS_SESSION"), c.namedSession);
         addTerminal(QStringLiteral("konsole"), agentTab, shellTab);
+        processes.setEnvironment(kAgent, named);
         addWindow(11, QStringLiteral("bash — ~/src/web-shop"), QStringLiteral("konsole"));
         konsole.owners = {{service, c.owner}};
         konsole.windows = {
@@ -415,6 +429,87 @@ TEST_F(AgentPlaceTest, AKonsoleTabIsMadeCurrentThroughKonsoleBeforeAnyKey)
     }
 }
 
+// The agent must run, in front on its terminal, at the place's choice and again before the paste
+// and before Return: stopped with Control+Z or started with "&", its shell (or whatever is in
+// front) would read the keys. Variables a start-up file wrote, or a tab dragged in from another
+// window kept, name no place of the agent. Each refusal says why.
+TEST_F(AgentPlaceTest, TheAgentMustRunInFrontOnItsTerminalAtEveryKey)
+{
+    const Environment names11{{QStringLiteral("WINDOWID"), QStringLiteral("11")}};
+    const Environment names12{{QStringLiteral("WINDOWID"), QStringLiteral("12")}};
+    const Environment namesGone{{QStringLiteral("WINDOWID"), QStringLiteral("99")}};
+    struct Case
+    {
+        const char* name;
+        std::function<void()> arrange;
+        // What happens once the text is pasted.
+        std::function<void()> afterPaste;
+        QStringList events;
+        Delivery delivery;
+        std::optional<AgentRefusal> refusal;
+    };
+    const auto stop = [this] { processes.update(kAgent, [](ProcessRow& row) { row.state = 'T'; }); };
+    // The shell takes its terminal back, as it does when the agent stops or goes to the background.
+    const auto shellInFront = [this] {
+        processes.update(kAgent, [](ProcessRow& row) { row.terminalGroup = kHost + 1; });
+        processes.update(kHost + 1, [](ProcessRow& row) { row.terminalGroup = kHost + 1; });
+    };
+    const QList<Case> cases{
+        {"the agent in front", [] {}, {}, {QStringLiteral("activate 11"), paste, enter}, Delivery::Done, {}},
+        {"stopped with Control+Z",
+         [&] {
+             stop();
+             shellInFront();
+         },
+         {},
+         {},
+         Delivery::NoWindow,
+         AgentRefusal::Stopped},
+        {"started in the background", shellInFront, {}, {}, Delivery::NoWindow, AgentRefusal::InBackground},
+        {"a zombie",
+         [this] { processes.update(kAgent, [](ProcessRow& row) { row.state = 'Z'; }); },
+         {},
+         {},
+         Delivery::NoWindow,
+         AgentRefusal::NoAgent},
+        {"stopped between the paste and Return",
+         [] {},
+         [&] {
+             stop();
+             shellInFront();
+         },
+         {QStringLiteral("activate 11"), paste},
+         Delivery::PastedWithoutReturn,
+         AgentRefusal::Stopped},
+        {"a start-up file exports the shell's window",
+         [this, names11, names12] {
+             processes.setEnvironment(kAgent, names12);
+             processes.setEnvironment(kHost + 1, names11);
+         },
+         {},
+         {},
+         Delivery::NoWindow,
+         AgentRefusal::UnknownTab},
+        {"a tab dragged in from a window since closed",
+         [this, namesGone] { processes.setEnvironment(kShell, namesGone); },
+         {},
+         {},
+         Delivery::NoWindow,
+         AgentRefusal::UnknownTab},
+    };
+    for (const Case& c : cases) {
+        addTerminal(QStringLiteral("Xfce4-terminal"), names11, names12);
+        addWindow(12, QStringLiteral("bash — ~/src/web-shop"), QStringLiteral("Xfce4-terminal"));
+        addWindow(11, QStringLiteral("✳ Claude Code"), QStringLiteral("Xfce4-terminal"));
+        c.arrange();
+        afterPaste = c.afterPaste;
+
+        EXPECT_EQ(sendToShop(), c.delivery) << c.name;
+        EXPECT_EQ(desktop.events, c.events) << c.name;
+        EXPECT_EQ(sender.refusal(), c.refusal) << c.name;
+    }
+}
+
 // An agent in a tmux pane is typed into through tmux, whatever window has the focus, and only while
 // the pane is there; a terminal started from a pane hands the pane's variables on, which then name
 // no place of its agent.
@@ -432,6 +527,8 @@ TEST_F(AgentPlaceTest, AnAgentInATmuxPaneGetsTheTextThroughTmux)
         QStringList paneEvents;
         QStringList events;
         Delivery delivery;
+        // synchronize-panes is on.
+        bool synchronized = false;
     };
     const QString pasted = QStringLiteral("%3 paste git push --force");
     const QList<Case> cases{
@@ -439,6 +536,14 @@ TEST_F(AgentPlaceTest, AnAgentInATmuxPaneGetsTheTextThroughTmux)
         {"the pane closes before Return", true, true, true, {pasted}, {}, Delivery::PastedWithoutReturn},
         {"the pane is gone", true, false, false, {}, {}, Delivery::NoWindow},
         {"an xterm started from the pane", false, true, false, {}, {paste, enter}, Delivery::Done},
+        {"the pane's keys go to the window's other panes",
+         true,
+         true,
+         false,
+         {},
+         {},
+         Delivery::NoWindow,
+         true},
     };
     for (const Case& c : cases) {
         Environment environment = pane;
@@ -466,6 +571,10 @@ TEST_F(AgentPlaceTest, AnAgentInATmuxPaneGetsTheTextThroughTmux)
         if (c.paneOpen) {
             multiplexer.panes.insert(QStringLiteral("%3"), 501);
             multiplexer.terminals.insert(QStringLiteral("%3"), terminalPathOf(501));
+        }
+        multiplexer.synchronized.clear();
+        if (c.synchronized) {
+            multiplexer.synchronized.insert(QStringLiteral("%3"));
         }
         multiplexer.closeAfterPaste = c.closesAfterPaste;
         multiplexer.events.clear();
