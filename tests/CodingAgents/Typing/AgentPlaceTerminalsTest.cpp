@@ -58,6 +58,10 @@ public:
     {
         co_return co_await m_tmux.paneProcess(pane);
     }
+    QCoro::Task<std::optional<PaneState>> paneState(Pane pane) override
+    {
+        co_return co_await m_tmux.paneState(pane);
+    }
     QCoro::Task<bool> paste(Pane pane, QString text) override
     {
         const bool pasted = co_await m_tmux.paste(pane, text);
@@ -327,7 +331,8 @@ protected:
     {
         return !result.outcome.sent &&
                result.outcome.reply.startsWith(
-                   QStringLiteral("ошибка: не отправил — не знаю точно, в каком окне и вкладке терминала")) &&
+                   QStringLiteral("ошибка: не отправил в «web-shop» — не знаю точно, в каком окне и вкладке "
+                                  "терминала")) &&
                result.outcome.reply.contains(QStringLiteral("в отдельном окне терминала")) &&
                result.agent.isEmpty() && result.shell.isEmpty();
     }

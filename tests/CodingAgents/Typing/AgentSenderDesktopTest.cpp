@@ -143,7 +143,7 @@ TEST_F(AgentSenderDesktopTest, TheTextReachesTheAgentInXtermAndTheUsersClipboard
     clipboard.setText(QStringLiteral("мой буфер"));
 
     // xterm names the window of its text area to the agent (WINDOWID): its window holds it.
-    const std::optional<AgentPlaces::Place> place = QCoro::waitFor(sender.place(*host));
+    const AgentPlaces::Located place = QCoro::waitFor(sender.place(*host));
     ASSERT_TRUE(place);
     QCoro::waitFor(sender.focus(project));
     ASSERT_TRUE(QTest::qWaitFor([&] { return sender.isActive(*host, place->window); }, kCeilingMs));

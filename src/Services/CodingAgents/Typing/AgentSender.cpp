@@ -99,7 +99,7 @@ std::optional<AgentSender::HostApp> AgentSender::hostApp(const std::optional<QSt
         if (const auto found = agents.constFind(*cwd); found != agents.cend()) {
             agent = *found;
         }
-    } else if (!agents.isEmpty()) {
+    } else if (agents.size() == 1) {
         agent = agents.cbegin().value();
     }
     if (!agent) {
@@ -108,25 +108,40 @@ std::optional<AgentSender::HostApp> AgentSender::hostApp(const std::optional<QSt
     return HostApp{agent->host, hosts.value(agent->host), 0, agent->agent};
 }
 
-QCoro::Task<std::optional<AgentPlaces::Place>> AgentSender::place(HostApp app)
+qsizetype AgentSender::hostedAgentCount()
 {
+    QHash<qint32, QString> hosts = applications();
+    return hostedAgents(hosts).size();
+}
+
+QCoro::Task<AgentPlaces::Located> AgentSender::place(HostApp app)
+{
+    if (app.place) {
+        co_return *app.place;
+    }
     if (app.window != 0) {
-        co_return AgentPlaces::Place{app.window, std::nullopt, std::nullopt};
+        co_return AgentPlaces::Place{app.window, std::nullopt, std::nullopt, app.agentProcess};
     }
     if (app.agentProcess == 0) {
-        co_return frontWindowOf(app);
+        if (std::optional<AgentPlaces::Place> front = frontWindowOf(app)) {
+            co_return *front;
+        }
+        co_return makeError(AgentRefusal::NotInFront);
     }
     co_return co_await m_places.locate(app.agentProcess, app.processId);
 }
 
 QCoro::Task<> AgentSender::focus(std::optional<QString> cwd)
 {
-    QPointer self(this);
-    const std::optional<HostApp> host = hostApp(cwd);
-    if (!host) {
-        co_return;
+    if (const std::optional<HostApp> host = hostApp(cwd)) {
+        co_await focus(*host);
     }
-    const std::optional<AgentPlaces::Place> found = co_await place(*host);
+}
+
+QCoro::Task<> AgentSender::focus(HostApp app)
+{
+    QPointer self(this);
+    const AgentPlaces::Located found = co_await place(app);
     if (!self) {
         co_return;
     }
@@ -140,7 +155,7 @@ QCoro::Task<> AgentSender::focus(std::optional<QString> cwd)
     if (found) {
         co_return;
     }
-    if (const QList<DesktopInput::Window> windows = m_places.windowsOf(host->processId); !windows.isEmpty()) {
+    if (const QList<DesktopInput::Window> windows = m_places.windowsOf(app.processId); !windows.isEmpty()) {
         m_platform.desktop.activate(windows.constFirst().id);
     }
 }
@@ -158,7 +173,7 @@ std::optional<AgentPlaces::Place> AgentSender::frontWindowOf(const HostApp& app)
     const bool itsOwn =
         std::any_of(windows.cbegin(), windows.cend(),
                     [active](const DesktopInput::Window& window) { return window.id == active; });
-    return active != 0 && itsOwn ? std::optional(AgentPlaces::Place{active, std::nullopt, std::nullopt})
+    return active != 0 && itsOwn ? std::optional(AgentPlaces::Place{active, std::nullopt, std::nullopt, 0})
                                  : std::nullopt;
 }
 
@@ -176,7 +191,12 @@ QCoro::Task<bool> AgentSender::placeInFront(HostApp app, AgentPlaces::Place plac
     if (!isActive(app, place.window)) {
         co_return false;
     }
-    co_return co_await m_places.isReady(place);
+    QPointer self(this);
+    const std::optional<AgentRefusal> refusal = co_await m_places.check(place);
+    if (self && refusal) {
+        m_refusal = refusal;
+    }
+    co_return !refusal.has_value();
 }
 
 QCoro::Task<AgentSender::Delivery> AgentSender::send(QString text, std::optional<HostApp> to,
@@ -195,19 +215,22 @@ QCoro::Task<AgentSender::Delivery> AgentSender::sendHoldingTurn(QString text, st
 {
     const auto isStopped = [&stopped] { return stopped && stopped(); };
     QPointer self(this);
+    m_refusal.reset();
     std::optional<AgentPlaces::Place> target;
     if (to) {
-        target = co_await place(*to);
+        const AgentPlaces::Located located = co_await place(*to);
         if (!self) {
             co_return Delivery::NotInFront;
         }
-        if (!target) {
+        if (!located) {
             qCWarning(lcAgentSend, "не знаю, в каком окне и вкладке %s агент: не вставляю",
                       qUtf8Printable(to->name));
+            m_refusal = located.error();
             co_return Delivery::NoWindow;
         }
+        target = *located;
         if (target->pane) {
-            co_return co_await sendToPane(std::move(text), *target->pane, pressReturn, std::move(stopped));
+            co_return co_await sendToPane(std::move(text), *target, pressReturn, std::move(stopped));
         }
     }
     // Keys go to whatever window has the focus: never paste, nor press Return, into another one.
@@ -307,20 +330,31 @@ void AgentSender::putBack(const QString& saved)
     }
 }
 
-// Into a tmux pane through tmux itself: no window, focus or clipboard takes part. The pane must
-// still be there before the paste and before the Return.
-QCoro::Task<AgentSender::Delivery> AgentSender::sendToPane(QString text, TerminalMultiplexer::Pane pane,
+// Into a tmux pane through tmux itself: no window, focus or clipboard takes part. The place must
+// still hold before the paste and before the Return.
+QCoro::Task<AgentSender::Delivery> AgentSender::sendToPane(QString text, AgentPlaces::Place place,
                                                            bool pressReturn, StopTest stopped)
 {
     const auto isStopped = [&stopped] { return stopped && stopped(); };
     QPointer self(this);
     TerminalMultiplexer& tmux = *m_platform.multiplexer;
+    const TerminalMultiplexer::Pane pane = *place.pane;
+    const auto holds = [self, place]() -> QCoro::Task<bool> {
+        if (!self) {
+            co_return false;
+        }
+        const std::optional<AgentRefusal> refusal = co_await self->m_places.check(place);
+        if (self && refusal) {
+            self->m_refusal = refusal;
+        }
+        co_return self && !refusal;
+    };
     if (isStopped()) {
         qCInfo(lcAgentSend, "отправка остановлена: не вставляю");
         co_return Delivery::Stopped;
     }
-    if (!(co_await tmux.paneProcess(pane)).has_value() || !self || !co_await tmux.paste(pane, text)) {
-        qCWarning(lcAgentSend, "панели tmux %s нет: не вставляю", qUtf8Printable(pane.pane));
+    if (!co_await holds() || !self || !co_await tmux.paste(pane, text)) {
+        qCWarning(lcAgentSend, "панель tmux %s не держит агента: не вставляю", qUtf8Printable(pane.pane));
         co_return Delivery::NotInFront;
     }
     if (!self || !pressReturn) {
@@ -335,8 +369,9 @@ QCoro::Task<AgentSender::Delivery> AgentSender::sendToPane(QString text, Termina
         qCInfo(lcAgentSend, "отправка остановлена: Enter не нажат");
         co_return Delivery::Stopped;
     }
-    if (!(co_await tmux.paneProcess(pane)).has_value() || !self || !co_await tmux.pressReturn(pane)) {
-        qCWarning(lcAgentSend, "панель tmux %s закрылась: Enter не нажат", qUtf8Printable(pane.pane));
+    if (!co_await holds() || !self || !co_await tmux.pressReturn(pane)) {
+        qCWarning(lcAgentSend, "панель tmux %s больше не держит агента: Enter не нажат",
+                  qUtf8Printable(pane.pane));
         co_return Delivery::PastedWithoutReturn;
     }
     qCInfo(lcAgentSend, "отправил агенту %lld симв. в панель tmux %s", static_cast<long long>(text.size()),

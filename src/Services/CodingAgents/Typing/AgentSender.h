@@ -69,6 +69,8 @@ public:
         unsigned long window = 0;
         // The agent's own process, whose terminal tells its place; 0 when no agent is meant.
         qint32 agentProcess = 0;
+        // The agent's place when the caller has located it already (place()): not looked up again.
+        std::optional<AgentPlaces::Place> place;
     };
 
     // How far a send got.
@@ -102,16 +104,23 @@ public:
     // The same among these applications (as applications() gave them).
     QHash<QString, qint32> liveAgents(const QHash<qint32, QString>& applications);
     // The host of the agent working in `cwd` (compared as written: no slash, case or link is
-    // smoothed over); without a folder, the host of any one live agent. An agent in a tmux pane is
-    // hosted by its tmux server.
+    // smoothed over); without a folder, the host of the only live agent, none while several run.
+    // An agent in a tmux pane is hosted by its tmux server.
     std::optional<HostApp> hostApp(const std::optional<QString>& cwd);
+    // How many live agents there are, in applications and tmux panes alike (as hostApp() counts).
+    qsizetype hostedAgentCount();
     // Brings the agent's window forward, and its Konsole tab; without a known place, the host's
     // frontmost window. Nothing without a host.
     QCoro::Task<> focus(std::optional<QString> cwd);
-    // Where keys for the agent go: the window the caller named, else the agent's place as its
-    // terminal tells it (AgentPlaces); nothing when it cannot be known. Without an agent, the
-    // application's window in front.
-    QCoro::Task<std::optional<AgentPlaces::Place>> place(HostApp app);
+    // The same for a host found already.
+    QCoro::Task<> focus(HostApp app);
+    // Where keys for the agent go: the place the caller located, the window it named, else the
+    // agent's place as its terminal tells it (AgentPlaces), or why it cannot be known or typed
+    // into. Without an agent, the application's window in front.
+    QCoro::Task<AgentPlaces::Located> place(HostApp app);
+    // Why the last send that ended NoWindow or NotInFront was refused (read it right after that
+    // send; nothing when it did not say).
+    std::optional<AgentRefusal> refusal() const { return m_refusal; }
     // Whether the window of the application (any of it for 0) is the one in front.
     bool isActive(const HostApp& app, unsigned long window);
 
@@ -136,10 +145,11 @@ private:
     std::optional<AgentPlaces::Place> frontWindowOf(const HostApp& app);
     QCoro::Task<bool> placeInFront(HostApp app, AgentPlaces::Place place);
     void putBack(const QString& saved);
-    QCoro::Task<Delivery> sendToPane(QString text, TerminalMultiplexer::Pane pane, bool pressReturn,
+    QCoro::Task<Delivery> sendToPane(QString text, AgentPlaces::Place place, bool pressReturn,
                                      StopTest stopped);
 
     Platform m_platform;
     Timing m_timing;
     AgentPlaces m_places;
+    std::optional<AgentRefusal> m_refusal;
 };
