@@ -48,10 +48,15 @@ ActingAssembly::ActingAssembly(DesktopAssembly& desktop, UserDefaults& defaults,
     // a guess.
     m_multiplexer = std::make_unique<TmuxMultiplexer>(processes, QProcessEnvironment::systemEnvironment());
     m_konsoleSessions = std::make_unique<DBusKonsoleSessions>();
-    const AgentSender::Platform sending{desktop.processTable(), desktop.desktopInput(),
-                                        desktop.clipboard(),    desktop.pasteKeystrokes(),
-                                        *m_clipboardTurns,      QCoreApplication::applicationPid(),
-                                        m_multiplexer.get(),    m_konsoleSessions.get()};
+    const AgentSender::Platform sending{desktop.processTable(),
+                                        desktop.desktopInput(),
+                                        desktop.inputGrabs(),
+                                        desktop.clipboard(),
+                                        desktop.pasteKeystrokes(),
+                                        *m_clipboardTurns,
+                                        QCoreApplication::applicationPid(),
+                                        m_multiplexer.get(),
+                                        m_konsoleSessions.get()};
     m_agentSender = std::make_unique<AgentSender>(sending, AgentSender::Timing{});
     m_agentTerminalSend = std::make_unique<AgentTerminalSend>(*m_agentSender, desktop.accessibility(),
                                                               AgentTerminalSend::Timing{});

@@ -2,6 +2,7 @@
 
 #include "Platform/Fake/FakeClipboard.h"
 #include "Platform/Fake/FakeDesktopInput.h"
+#include "Platform/Fake/FakeInputGrabs.h"
 #include "Platform/Fake/FakeKonsoleSessions.h"
 #include "Platform/Fake/FakePasteKeystrokePoster.h"
 #include "Platform/Fake/FakeProcessTable.h"
@@ -113,6 +114,7 @@ public:
 
     FakeProcessTable processes;
     FakeDesktopInput desktop;
+    FakeInputGrabs grabs;
     FakeClipboard clipboard;
     // Called after each paste chord: what the desktop does next.
     std::function<void()> afterPaste;
@@ -127,7 +129,7 @@ public:
     ClipboardTurns turns;
     FakeTerminalMultiplexer multiplexer;
     FakeKonsoleSessions konsole;
-    AgentSender sender{AgentSender::Platform{processes, desktop, clipboard, poster, turns, kOwnProcess,
+    AgentSender sender{AgentSender::Platform{processes, desktop, grabs, clipboard, poster, turns, kOwnProcess,
                                              &multiplexer, &konsole},
                        quickTiming()};
 };

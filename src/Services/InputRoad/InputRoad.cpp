@@ -70,7 +70,7 @@ QCoro::Task<InputRoad::Result> InputRoad::checked(Needs needs)
     if (grabbed(needs)) {
         qCWarning(lcInputRoad, "%s держит другое окно: ввод остановлен",
                   needs == Needs::Keyboard ? "клавиатуру" : "мышь");
-        co_return Result::NotFront;
+        co_return Result::Grabbed;
     }
     if (!m_target.holds) {
         co_return Result::Done;

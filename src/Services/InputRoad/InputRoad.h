@@ -64,8 +64,10 @@ public:
     {
         Done,
         Stopped,
-        // The window lost the keyboard, another client holds the grab, or the place went.
+        // The window lost the keyboard, or the place went.
         NotFront,
+        // Another client holds the keyboard's (for a click, the pointer's) grab.
+        Grabbed,
         // The keyboard has no key for a character or a key.
         NoKey,
     };

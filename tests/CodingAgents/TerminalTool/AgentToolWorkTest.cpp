@@ -6,6 +6,7 @@
 #include "Platform/Fake/FakeClipboard.h"
 #include "Platform/Fake/FakeDesktopInput.h"
 #include "Platform/Fake/FakeFileWatch.h"
+#include "Platform/Fake/FakeInputGrabs.h"
 #include "Platform/Fake/FakePasteKeystrokePoster.h"
 #include "Platform/Fake/FakeProcessTable.h"
 #include "Platform/FakeX11/FakeActiveWindowTracker.h"
@@ -95,12 +96,14 @@ struct HandDesktop
 
     FakeProcessTable processes;
     FakeDesktopInput desktop;
+    FakeInputGrabs grabs;
     FakeClipboard clipboard;
     FakePasteKeystrokePoster poster{clipboard};
     ClipboardTurns turns;
-    AgentSender sender{AgentSender::Platform{processes, desktop, clipboard, poster, turns, kOwnProcess},
-                       AgentSender::Timing{std::chrono::milliseconds(5), std::chrono::milliseconds(5),
-                                           std::chrono::milliseconds(5)}};
+    AgentSender sender{
+        AgentSender::Platform{processes, desktop, grabs, clipboard, poster, turns, kOwnProcess},
+        AgentSender::Timing{std::chrono::milliseconds(5), std::chrono::milliseconds(5),
+                            std::chrono::milliseconds(5)}};
 };
 
 // Takes every text as typed, or refuses with a reason.

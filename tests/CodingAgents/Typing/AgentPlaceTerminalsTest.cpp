@@ -4,6 +4,8 @@
 #include "Platform/Linux/QtClipboard.h"
 #include "Platform/Linux/TmuxMultiplexer.h"
 #include "Platform/Process/LinuxChildProcess.h"
+#include "Platform/X11/X11Connection.h"
+#include "Platform/X11/X11InputGrabs.h"
 #include "Platform/XTest/XTestDesktopInput.h"
 #include "Platform/XTest/XTestPasteKeystrokePoster.h"
 #include "Services/CodingAgents/Typing/AgentSender.h"
@@ -360,6 +362,8 @@ protected:
 
     ProcProcessTable m_processes;
     XTestDesktopInput m_desktop;
+    X11Connection m_x11;
+    X11InputGrabs m_grabs{m_x11, true};
     QtClipboard m_clipboard;
     XTestPasteKeystrokePoster m_chord;
     PasteAndThen m_poster{m_chord};
@@ -368,8 +372,9 @@ protected:
     TmuxMultiplexer m_realTmux{m_launcher, QProcessEnvironment::systemEnvironment()};
     PasteThroughTmuxAndThen m_tmux{m_realTmux};
     DBusKonsoleSessions m_konsole;
-    AgentSender m_sender{AgentSender::Platform{m_processes, m_desktop, m_clipboard, m_poster, m_turns,
-                                               QCoreApplication::applicationPid(), &m_tmux, &m_konsole},
+    AgentSender m_sender{AgentSender::Platform{m_processes, m_desktop, m_grabs, m_clipboard, m_poster,
+                                               m_turns, QCoreApplication::applicationPid(), &m_tmux,
+                                               &m_konsole},
                          AgentSender::Timing{}};
     FakeAccessibility m_accessibility;
     AgentTerminalSend m_send{m_sender, m_accessibility, AgentTerminalSend::Timing{}};

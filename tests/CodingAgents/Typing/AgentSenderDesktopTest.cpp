@@ -1,5 +1,7 @@
 #include "Platform/Linux/ProcProcessTable.h"
 #include "Platform/Linux/QtClipboard.h"
+#include "Platform/X11/X11Connection.h"
+#include "Platform/X11/X11InputGrabs.h"
 #include "Platform/XTest/XTestDesktopInput.h"
 #include "Platform/XTest/XTestPasteKeystrokePoster.h"
 #include "Services/CodingAgents/Typing/AgentSender.h"
@@ -123,10 +125,12 @@ TEST_F(AgentSenderDesktopTest, TheTextReachesTheAgentInXtermAndTheUsersClipboard
 
     ProcProcessTable processes;
     XTestDesktopInput desktop;
+    X11Connection x11;
+    X11InputGrabs grabs{x11, true};
     QtClipboard clipboard;
     XTestPasteKeystrokePoster poster;
     ClipboardTurns turns;
-    AgentSender sender(AgentSender::Platform{processes, desktop, clipboard, poster, turns,
+    AgentSender sender(AgentSender::Platform{processes, desktop, grabs, clipboard, poster, turns,
                                              QCoreApplication::applicationPid()},
                        AgentSender::Timing{});
     std::optional<AgentSender::HostApp> host;
@@ -146,7 +150,9 @@ TEST_F(AgentSenderDesktopTest, TheTextReachesTheAgentInXtermAndTheUsersClipboard
     const AgentPlaces::Located place = QCoro::waitFor(sender.place(*host));
     ASSERT_TRUE(place);
     QCoro::waitFor(sender.focus(project));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sender.isActive(*host, place->window); }, kCeilingMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return desktop.activeProcess() == host->processId && desktop.activeWindow() == place->window; },
+        kCeilingMs));
     QCoro::waitFor(sender.send(QStringLiteral("echo привет агенту"), host, true));
 
     QFile output(received);
@@ -278,11 +284,13 @@ TEST_P(TerminalWindowsTest, ATerminalOfTwoWindowsGetsTheTextInTheAgentsWindowOnl
 
         ProcProcessTable processes;
         XTestDesktopInput desktop;
+        X11Connection x11;
+        X11InputGrabs grabs{x11, true};
         QtClipboard clipboard;
         XTestPasteKeystrokePoster chord;
         PasteAndThen poster(chord);
         ClipboardTurns turns;
-        AgentSender sender(AgentSender::Platform{processes, desktop, clipboard, poster, turns,
+        AgentSender sender(AgentSender::Platform{processes, desktop, grabs, clipboard, poster, turns,
                                                  QCoreApplication::applicationPid()},
                            AgentSender::Timing{});
         std::optional<AgentSender::HostApp> host;

@@ -4,7 +4,6 @@
 #include "Core/Base/PauseFor.h"
 #include "Platform/Clipboard.h"
 #include "Platform/DesktopInput.h"
-#include "Platform/HeldModifierWait.h"
 #include "Platform/PasteKeystrokePoster.h"
 #include "Platform/ProcessTable.h"
 #include "Services/ContextEngine/ContextRecords.h"
@@ -19,8 +18,6 @@ KESTRO_LOGGING_CATEGORY(lcAgentSend, "AgentSend")
 
 namespace {
 
-// The X keysym of the Return key.
-constexpr unsigned long kReturnKeysym = 0xff0d;
 // How long a target is waited for to come to the front, after the activation's pause.
 constexpr int kFrontPolls = 25;
 constexpr std::chrono::milliseconds kFrontPoll{40};
@@ -177,28 +174,6 @@ std::optional<AgentPlaces::Place> AgentSender::frontWindowOf(const HostApp& app)
                                  : std::nullopt;
 }
 
-bool AgentSender::isActive(const HostApp& app, unsigned long window)
-{
-    if (m_platform.desktop.activeProcess() != app.processId) {
-        return false;
-    }
-    return window == 0 || m_platform.desktop.activeWindow() == window;
-}
-
-// The place's window holds the focus, and its tab is the current one.
-QCoro::Task<bool> AgentSender::placeInFront(HostApp app, AgentPlaces::Place place)
-{
-    if (!isActive(app, place.window)) {
-        co_return false;
-    }
-    QPointer self(this);
-    const std::optional<AgentRefusal> refusal = co_await m_places.check(place);
-    if (self && refusal) {
-        m_refusal = refusal;
-    }
-    co_return !refusal.has_value();
-}
-
 QCoro::Task<AgentSender::Delivery> AgentSender::send(QString text, std::optional<HostApp> to,
                                                      bool pressReturn, StopTest stopped)
 {
@@ -213,7 +188,6 @@ QCoro::Task<AgentSender::Delivery> AgentSender::send(QString text, std::optional
 QCoro::Task<AgentSender::Delivery> AgentSender::sendHoldingTurn(QString text, std::optional<HostApp> to,
                                                                 bool pressReturn, StopTest stopped)
 {
-    const auto isStopped = [&stopped] { return stopped && stopped(); };
     QPointer self(this);
     m_refusal.reset();
     std::optional<AgentPlaces::Place> target;
@@ -233,27 +207,20 @@ QCoro::Task<AgentSender::Delivery> AgentSender::sendHoldingTurn(QString text, st
             co_return co_await sendToPane(std::move(text), *target, pressReturn, std::move(stopped));
         }
     }
-    // Keys go to whatever window has the focus: never paste, nor press Return, into another one.
-    const auto inFront = [self, to, target]() -> QCoro::Task<bool> {
-        if (!to) {
-            co_return true;
-        }
-        co_return self&& co_await self->placeInFront(*to, *target);
-    };
+    // Keys go to whatever window has the focus: never paste, nor press Return, into another one,
+    // nor while another client holds the keyboard. Without a target, whatever has the focus.
+    InputRoad road(InputRoad::Platform{m_platform.desktop, m_platform.grabs},
+                   InputRoad::Target{to ? to->processId : 0, target ? target->window : 0,
+                                     [stopped] { return stopped && stopped(); }, placeCheck(target), this});
     const QString saved = m_platform.clipboard.text();
-    if (to && !co_await inFront()) {
+    if (to && !(road.holdsFront() && !co_await placeHolds(*target))) {
         if (!self || !co_await m_places.select(*target) || !self) {
             qCWarning(lcAgentSend, "вкладка агента не стала текущей: не вставляю");
             co_return Delivery::NotInFront;
         }
-        if (target->window != 0) {
-            m_platform.desktop.activate(target->window);
-        }
-        co_await pauseFor(m_timing.activation);
-        // A window manager that is slow to switch gets about a second more.
-        for (int poll = 0; self && poll < kFrontPolls && !co_await inFront(); ++poll) {
-            co_await pauseFor(kFrontPoll);
-        }
+        // A window manager that is slow to switch gets about a second more; the paste's own
+        // checks below decide.
+        co_await road.bringForward(m_timing.activation, InputRoad::FrontWait{kFrontPoll, kFrontPolls});
         if (!self) {
             co_return Delivery::NotInFront;
         }
@@ -265,48 +232,40 @@ QCoro::Task<AgentSender::Delivery> AgentSender::sendHoldingTurn(QString text, st
     if (!self) {
         co_return Delivery::NotInFront;
     }
-    // Modifier keys the user still holds would change the chord where the keys cannot let go of them.
-    co_await HeldModifierWait::untilUp(
-        [self] { return self ? self->m_platform.paste.heldModifiers() : HeldModifiers::None; });
+    const InputRoad::Result pasted = co_await road.paste(m_platform.paste);
     if (!self) {
         co_return Delivery::NotInFront;
     }
-    if (isStopped()) {
-        qCInfo(lcAgentSend, "отправка остановлена: не вставляю");
+    if (pasted != InputRoad::Result::Done) {
         putBack(saved);
-        co_return Delivery::Stopped;
-    }
-    if (!co_await inFront()) {
-        qCWarning(lcAgentSend, "окно агента не вышло вперёд: не вставляю");
-        if (self) {
-            putBack(saved);
+        if (pasted == InputRoad::Result::Stopped) {
+            qCInfo(lcAgentSend, "отправка остановлена: не вставляю");
+            co_return Delivery::Stopped;
         }
+        qCWarning(lcAgentSend, "окно агента не вышло вперёд или клавиатуру держит другое окно: не вставляю");
+        noteGrab(pasted);
         co_return Delivery::NotInFront;
     }
-    m_platform.paste.postPaste();
     co_await pauseFor(m_timing.paste);
     if (!self) {
         co_return Delivery::PastedWithoutReturn;
     }
     Delivery delivery = Delivery::Done;
     if (pressReturn) {
-        co_await HeldModifierWait::untilUp(
-            [self] { return self ? self->m_platform.desktop.heldModifiers() : HeldModifiers::None; });
+        const InputRoad::Result pressed = co_await road.pressReturn();
         if (!self) {
             co_return Delivery::PastedWithoutReturn;
         }
-        if (isStopped()) {
+        if (pressed == InputRoad::Result::Stopped) {
             qCInfo(lcAgentSend, "отправка остановлена: Enter не нажат");
             delivery = Delivery::Stopped;
-        } else if (co_await inFront()) {
-            m_platform.desktop.pressKeys({}, kReturnKeysym);
-        } else {
-            qCWarning(lcAgentSend, "окно агента ушло с переднего плана: Enter не нажат");
+        } else if (pressed != InputRoad::Result::Done) {
+            qCWarning(lcAgentSend,
+                      "окно агента ушло с переднего плана или клавиатуру держит другое окно: Enter "
+                      "не нажат");
+            noteGrab(pressed);
             delivery = Delivery::PastedWithoutReturn;
         }
-    }
-    if (!self) {
-        co_return delivery;
     }
     const QString name = to && !to->name.isEmpty() ? to->name : QStringLiteral("активное приложение");
     qCInfo(lcAgentSend, "отправил агенту %lld симв. в %s", static_cast<long long>(text.size()),
@@ -317,6 +276,40 @@ QCoro::Task<AgentSender::Delivery> AgentSender::sendHoldingTurn(QString text, st
     }
     putBack(saved);
     co_return delivery;
+}
+
+// The place's own test on the keys' road: why keys may not go there now (the agent left its
+// terminal, its tab is no longer current), kept as the send's refusal.
+QCoro::Task<std::optional<QString>> AgentSender::placeHolds(AgentPlaces::Place place)
+{
+    QPointer self(this);
+    const std::optional<AgentRefusal> refusal = co_await m_places.check(place);
+    if (!self || !refusal) {
+        co_return std::nullopt;
+    }
+    m_refusal = refusal;
+    co_return AgentRefusals::reason(*refusal);
+}
+
+InputRoad::PlaceCheck AgentSender::placeCheck(const std::optional<AgentPlaces::Place>& place)
+{
+    if (!place) {
+        return {};
+    }
+    QPointer self(this);
+    return [self, place = *place]() -> QCoro::Task<std::optional<QString>> {
+        if (!self) {
+            co_return QStringLiteral("отправка закончилась");
+        }
+        co_return co_await self->placeHolds(place);
+    };
+}
+
+void AgentSender::noteGrab(InputRoad::Result result)
+{
+    if (result == InputRoad::Result::Grabbed) {
+        m_refusal = AgentRefusal::KeyboardHeld;
+    }
 }
 
 // The user's text comes back; a clipboard that held none is left empty, never with the sent text

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Platform/DesktopInput.h"
+#include "Platform/InputGrabs.h"
 #include "Services/CodingAgents/Typing/AgentPlaces.h"
 #include "Services/ContextEngine/ProcessScanner.h"
+#include "Services/InputRoad/InputRoad.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -38,6 +40,8 @@ public:
     {
         ProcessTable& processes;
         DesktopInput& desktop;
+        // Whether another client holds the keyboard, asked before the paste and the Return.
+        InputGrabs& grabs;
         Clipboard& clipboard;
         PasteKeystrokePoster& paste;
         ClipboardTurns& turns;
@@ -121,17 +125,17 @@ public:
     // Why the last send that ended NoWindow or NotInFront was refused (read it right after that
     // send; nothing when it did not say).
     std::optional<AgentRefusal> refusal() const { return m_refusal; }
-    // Whether the window of the application (any of it for 0) is the one in front.
-    bool isActive(const HostApp& app, unsigned long window);
 
     // Types the text into the target agent's place (its tmux pane; else its window, brought
     // forward first unless it is in front already, with its Konsole tab made current) or, without
     // a target, into whatever has the focus, presses Return when asked, and returns once the
-    // user's clipboard text is back. Waits for its turn among the application's pastes. The place
-    // is checked again before the paste and before the Return, each time after any wait for keys
-    // the user holds: the window must be in front and its tab current, the pane still there; when
-    // it is not (the window manager refused it, another window or tab took the focus, the window
-    // closed) nothing more is pasted or pressed.
+    // user's clipboard text is back. Waits for its turn among the application's pastes. The paste
+    // and the Return go the keys' road (InputRoad), the place's own checks (AgentPlaces::check)
+    // its place test: before each, after any wait for keys the user holds, the window must be in
+    // front and its tab current, no other client may hold the keyboard, the pane still the
+    // agent's; when it is not (the window manager refused it, another window or tab took the
+    // focus, a menu or another program's window holds the keyboard, the window closed) nothing
+    // more is pasted or pressed.
     QCoro::Task<Delivery> send(QString text, std::optional<HostApp> to, bool pressReturn = true,
                                StopTest stopped = {});
     // The same for a caller that holds the turn already (ClipboardTurns::take()).
@@ -143,7 +147,10 @@ public:
 private:
     QHash<QString, ProcessScanner::HostedAgent> hostedAgents(QHash<qint32, QString>& hosts);
     std::optional<AgentPlaces::Place> frontWindowOf(const HostApp& app);
-    QCoro::Task<bool> placeInFront(HostApp app, AgentPlaces::Place place);
+    QCoro::Task<std::optional<QString>> placeHolds(AgentPlaces::Place place);
+    InputRoad::PlaceCheck placeCheck(const std::optional<AgentPlaces::Place>& place);
+    // A road that refused for another client's grab leaves that as the send's refusal.
+    void noteGrab(InputRoad::Result result);
     void putBack(const QString& saved);
     QCoro::Task<Delivery> sendToPane(QString text, AgentPlaces::Place place, bool pressReturn,
                                      StopTest stopped);
