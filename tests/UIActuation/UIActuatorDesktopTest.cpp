@@ -4,6 +4,7 @@
 
 #include "AccessibilityBusSession.h"
 #include "BuildTreePath.h"
+#include "GrabbingWindow.h"
 #include "Platform/Atspi/AtSpiAccessibilityBus.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
 #include "Platform/X11/X11Connection.h"
@@ -227,7 +228,7 @@ protected:
 
     void TearDown() override
     {
-        stopGrabber();
+        grabber.end();
         stop(client);
     }
 
@@ -291,33 +292,6 @@ protected:
         return fast;
     }
 
-    // Another program's window that takes the keyboard's and the pointer's grab, started now; it
-    // holds both when this returns.
-    void startGrabber()
-    {
-        grabber.start(buildTreePath(KESTRO_TEST_GRABBER), {});
-        ASSERT_TRUE(grabber.waitForStarted());
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return grabber.canReadLine() || grabber.state() != QProcess::Running; }, kCeilingMs));
-        ASSERT_EQ(grabber.readLine(), QByteArray("grabbed\n"))
-            << grabber.readAllStandardError().toStdString();
-        grabberOutput = "grabbed\n";
-    }
-
-    // Ends the grabbing program and answers everything it printed.
-    QByteArray stopGrabber()
-    {
-        if (grabber.state() == QProcess::NotRunning) {
-            return grabberOutput;
-        }
-        // What reached it before it ends is printed first.
-        X11FocusProbe::sync();
-        QTest::qWait(100);
-        grabber.closeWriteChannel();
-        grabber.waitForFinished(kCeilingMs);
-        return grabberOutput + grabber.readAllStandardOutput();
-    }
-
     // Another application's window in front of the fixture's, holding the keyboard focus.
     void putAnotherWindowInFront()
     {
@@ -353,8 +327,7 @@ protected:
     std::unique_ptr<QLineEdit> thief;
     int thiefReturns = 0;
     QProcess client;
-    QProcess grabber;
-    QByteArray grabberOutput;
+    GrabbingWindow grabber{buildTreePath(KESTRO_TEST_GRABBER)};
     QByteArray output;
     AtspiAccessibility accessibility;
     XTestDesktopInput input;
@@ -813,15 +786,14 @@ TEST_P(UIActuatorDesktopTest, AGrabbingWindowOfAnotherProgramStopsKeysAndClicks)
         int steps = 0;
         steered.then = [&](SteeredInput::Step step) {
             if (step == c.step && ++steps == c.steps) {
-                startGrabber();
+                ASSERT_TRUE(grabber.start(kCeilingMs)) << "the other program never grabbed";
             }
         };
         const UIActionResult result = act(c.action, c.params);
         steered.then = nullptr;
         EXPECT_EQ(result.error, QStringLiteral("NOT_FRONT"));
         EXPECT_EQ(result.detail, c.detail);
-        const QByteArray grabbed = stopGrabber();
-        EXPECT_EQ(grabbed, QByteArray("grabbed\n"));
+        EXPECT_EQ(grabber.end(), QByteArray()) << "the other program got keys or clicks";
         EXPECT_TRUE(waitForLine(QStringLiteral("text %1").arg(c.field).toUtf8())) << output.toStdString();
         EXPECT_FALSE(output.contains("clicked OK")) << output.toStdString();
     }
