@@ -75,6 +75,23 @@ bool writeScript(const QString& path, const QByteArray& body)
     return script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+// The session's own process table, input, grabs, clipboard and paste chord (a step after each
+// chord may be set on `poster`), and a sender over them.
+struct RealSending
+{
+    ProcProcessTable processes;
+    XTestDesktopInput desktop;
+    X11Connection x11;
+    X11InputGrabs grabs{x11, true};
+    QtClipboard clipboard;
+    XTestPasteKeystrokePoster chord;
+    PasteAndThen poster{chord};
+    ClipboardTurns turns;
+    AgentSender sender{AgentSender::Platform{processes, desktop, grabs, clipboard, poster, turns,
+                                             QCoreApplication::applicationPid()},
+                       AgentSender::Timing{}};
+};
+
 class AgentSenderDesktopTest : public ::testing::Test
 {
 protected:
@@ -151,16 +168,10 @@ protected:
 TEST_F(AgentSenderDesktopTest, TheTextReachesTheAgentInXtermAndTheUsersClipboardComesBack)
 {
     startAgentInXterm();
-    ProcProcessTable processes;
-    XTestDesktopInput desktop;
-    X11Connection x11;
-    X11InputGrabs grabs{x11, true};
-    QtClipboard clipboard;
-    XTestPasteKeystrokePoster poster;
-    ClipboardTurns turns;
-    AgentSender sender(AgentSender::Platform{processes, desktop, grabs, clipboard, poster, turns,
-                                             QCoreApplication::applicationPid()},
-                       AgentSender::Timing{});
+    RealSending real;
+    XTestDesktopInput& desktop = real.desktop;
+    QtClipboard& clipboard = real.clipboard;
+    AgentSender& sender = real.sender;
     std::optional<AgentSender::HostApp> host;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (host = sender.hostApp(project)).has_value(); }, kCeilingMs));
     EXPECT_EQ(host->processId, terminal.processId());
@@ -196,17 +207,10 @@ TEST_F(AgentSenderDesktopTest, AGrabbingWindowOfAnotherProgramGetsNeitherThePast
 {
     using Delivery = AgentSender::Delivery;
     startAgentInXterm();
-    ProcProcessTable processes;
-    XTestDesktopInput desktop;
-    X11Connection x11;
-    X11InputGrabs grabs{x11, true};
-    QtClipboard clipboard;
-    XTestPasteKeystrokePoster chord;
-    PasteAndThen poster(chord);
-    ClipboardTurns turns;
-    AgentSender sender(AgentSender::Platform{processes, desktop, grabs, clipboard, poster, turns,
-                                             QCoreApplication::applicationPid()},
-                       AgentSender::Timing{});
+    RealSending real;
+    XTestDesktopInput& desktop = real.desktop;
+    PasteAndThen& poster = real.poster;
+    AgentSender& sender = real.sender;
     std::optional<AgentSender::HostApp> host;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (host = sender.hostApp(project)).has_value(); }, kCeilingMs));
     const AgentPlaces::Located place = QCoro::waitFor(sender.place(*host));
@@ -244,7 +248,8 @@ TEST_F(AgentSenderDesktopTest, AGrabbingWindowOfAnotherProgramGetsNeitherThePast
     poster.then = nullptr;
     // The Return the send held back, pressed by the user: the agent reads the text pasted before
     // the grab, and nothing of the send refused before its paste.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return grabs.keyboard() == InputGrabs::Holder::Nobody; }, kCeilingMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return real.grabs.keyboard() == InputGrabs::Holder::Nobody; }, kCeilingMs));
     desktop.pressKeys({}, 0xff0d);
     EXPECT_EQ(QString::fromUtf8(receivedLines()), QStringLiteral("echo после вставки\n"));
 }
@@ -356,17 +361,11 @@ TEST_P(TerminalWindowsTest, ATerminalOfTwoWindowsGetsTheTextInTheAgentsWindowOnl
             kCeilingMs))
             << c.name << terminal.readAllStandardError().toStdString();
 
-        ProcProcessTable processes;
-        XTestDesktopInput desktop;
-        X11Connection x11;
-        X11InputGrabs grabs{x11, true};
-        QtClipboard clipboard;
-        XTestPasteKeystrokePoster chord;
-        PasteAndThen poster(chord);
-        ClipboardTurns turns;
-        AgentSender sender(AgentSender::Platform{processes, desktop, grabs, clipboard, poster, turns,
-                                                 QCoreApplication::applicationPid()},
-                           AgentSender::Timing{});
+        RealSending real;
+        XTestDesktopInput& desktop = real.desktop;
+        QtClipboard& clipboard = real.clipboard;
+        PasteAndThen& poster = real.poster;
+        AgentSender& sender = real.sender;
         std::optional<AgentSender::HostApp> host;
         ASSERT_TRUE(QTest::qWaitFor([&] { return (host = sender.hostApp(project)).has_value(); }, kCeilingMs))
             << c.name;
