@@ -422,11 +422,13 @@ protected:
                result.agent == kText.toUtf8() && result.shell.isEmpty();
     }
 
-    static std::string describe(const Result& result)
+    std::string describe(const Result& result) const
     {
         return (QStringLiteral("reply: ") + result.outcome.reply + QStringLiteral("\nagent: ") +
                 QString::fromUtf8(result.agent.toPercentEncoding(" -")) + QStringLiteral("\nshell: ") +
-                QString::fromUtf8(result.shell.toPercentEncoding(" -")))
+                QString::fromUtf8(result.shell.toPercentEncoding(" -")) +
+                QStringLiteral("\na shell ran the line: ") +
+                (QFile::exists(marker()) ? QStringLiteral("yes") : QStringLiteral("no")))
             .toStdString();
     }
 
