@@ -1,3 +1,4 @@
+#include "Platform/Atspi/AtspiAccessibility.h"
 #include "Platform/Fake/FakeAccessibility.h"
 #include "Platform/Linux/DBusKonsoleSessions.h"
 #include "Platform/Linux/ProcProcessTable.h"
@@ -8,8 +9,10 @@
 #include "Platform/XTest/XTestPasteKeystrokePoster.h"
 #include "Services/CodingAgents/Typing/AgentSender.h"
 #include "Services/CodingAgents/Typing/AgentTerminalSend.h"
+#include "Services/CodingAgents/Typing/TerminalElementSearch.h"
 #include "Services/Paste/ClipboardTurns.h"
 
+#include "AccessibilityBusSession.h"
 #include "BuildTreePath.h"
 #include "PrivateWindowManager.h"
 #include "TerminalDesktop.h"
@@ -79,6 +82,16 @@ private:
 class AgentPlaceTerminalsTest : public ::testing::Test
 {
 protected:
+    // The accessibility bus is on, as on a desktop where the user turned it on: terminals publish
+    // their tab bars.
+    static void SetUpTestSuite() { accessibilityBus().start(); }
+    static void TearDownTestSuite() { accessibilityBus().finish(); }
+    static AccessibilityBusSession& accessibilityBus()
+    {
+        static AccessibilityBusSession session;
+        return session;
+    }
+
     // What a row's send did: the tool's reply, and what each program received.
     struct Result
     {
@@ -448,8 +461,10 @@ protected:
     TmuxMultiplexer m_realTmux{m_launcher, QProcessEnvironment::systemEnvironment()};
     PasteThroughTmuxAndThen m_tmux{m_realTmux};
     DBusKonsoleSessions m_konsole;
+    AtspiAccessibility m_bus;
     AgentSender m_sender{AgentSender::Platform{m_processes, m_desktop, m_clipboard, m_poster, m_turns,
-                                               QCoreApplication::applicationPid(), &m_tmux, &m_konsole},
+                                               QCoreApplication::applicationPid(), &m_tmux, &m_konsole,
+                                               &m_bus},
                          AgentSender::Timing{}};
     FakeAccessibility m_accessibility;
     AgentTerminalSend m_send{m_sender, m_accessibility, AgentTerminalSend::Timing{}};
@@ -942,15 +957,17 @@ TEST_F(AgentPlaceTerminalsTest, TerminalsStartedFromATmuxPane)
 
 // A WINDOWID that a start-up file exported names a window the agent is not in, and a tab that an
 // ordinary drag moved into the agent's window keeps the WINDOWID of the window it was made in (a
-// real drag cannot be driven here: the shell's tab is made with a WINDOWID naming a window that no
-// longer exists, as a tab dragged out of a window that then closed has). Neither window is typed
-// into.
+// real drag cannot be driven here: the shell's tab is made with the WINDOWID a dragged tab keeps,
+// naming a window that has closed since, or one still open). Neither window is typed into: the
+// agent's window shows two tabs on its tab bar (the accessibility bus tells), and which one is the
+// agent's its terminal does not say.
 TEST_F(AgentPlaceTerminalsTest, Xfce4TerminalWindowsNamedWrongly)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("xfce4-terminal")).isEmpty()) {
         GTEST_SKIP() << "needs xfce4-terminal";
     }
     const QString shellTitle = QStringLiteral("user@host: ~/src/web-shop");
+    const QString firstTab = QStringLiteral("--command=sleep 600");
     const QString named = m_dir.filePath(QStringLiteral("shell-window"));
     // The agent's tab runs a shell that exports the window written into `named` before it starts
     // the agent, as a start-up file would.
@@ -976,14 +993,32 @@ TEST_F(AgentPlaceTerminalsTest, Xfce4TerminalWindowsNamedWrongly)
         {"a tab dragged in from a window since closed",
          {QStringLiteral("--command=") + commandLine(QStringLiteral("claude"), kAgentTitle),
           QStringLiteral("--tab"), QStringLiteral("--command=env WINDOWID=1 ") + shell}},
+        {"a tab dragged in from a window still open",
+         {firstTab, QStringLiteral("--window"),
+          QStringLiteral("--command=") + commandLine(QStringLiteral("claude"), kAgentTitle),
+          QStringLiteral("--tab"),
+          QStringLiteral("--command=sh -c 'while [ ! -s \"$0\" ]; do sleep 0.1; done; WINDOWID=$(cat \"$0\") "
+                         "exec \"$@\"' '") +
+              m_dir.filePath(QStringLiteral("first-window")) + QStringLiteral("' ") + shell}},
     };
     for (const Case& c : cases) {
         forgetReaders();
         QFile::remove(named);
+        const QString firstWindow = m_dir.filePath(QStringLiteral("first-window"));
+        QFile::remove(firstWindow);
         QProcess& terminal = start(QStringLiteral("xfce4-terminal"),
                                    QStringList{QStringLiteral("--disable-server"),
                                                QStringLiteral("--working-directory=") + m_project} +
                                        c.arguments);
+        // The tab that stands for one dragged out of the first window takes that window's WINDOWID.
+        if (c.arguments.constFirst() == firstTab) {
+            const qint64 first = processBelow(terminal.processId(), QStringLiteral("sleep"));
+            const auto variables = m_processes.environment(qint32(first), {QStringLiteral("WINDOWID")});
+            ASSERT_TRUE(variables) << c.name;
+            QFile file(firstWindow);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(variables->value(QStringLiteral("WINDOWID")).toUtf8());
+        }
         const qint64 reader = readerProcess(QStringLiteral("shell"));
         const auto environment = m_processes.environment(qint32(reader), {QStringLiteral("WINDOWID")});
         ASSERT_TRUE(environment) << c.name;
@@ -995,6 +1030,20 @@ TEST_F(AgentPlaceTerminalsTest, Xfce4TerminalWindowsNamedWrongly)
         readerProcess(QStringLiteral("agent"));
         ASSERT_TRUE(agentFound()) << c.name;
         ASSERT_TRUE(bringForward(m_desktop, windowTitled(shellTitle), kCeilingMs)) << c.name;
+        // The terminal has published its window in front on the accessibility bus, as one long open
+        // has.
+        const qint64 host = terminal.processId();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                QFuture<Accessibility::Reply<bool>> published =
+                    m_bus.request<bool>(std::chrono::milliseconds(kCeilingMs), [host](AccessibleTree& tree) {
+                        return TerminalElementSearch::activeWindowPageTabs(tree, host).has_value();
+                    });
+                published.waitForFinished();
+                return published.result().value_or(false);
+            },
+            kCeilingMs))
+            << c.name;
 
         const Result result = send();
 
