@@ -43,7 +43,8 @@ ActingAssembly::ActingAssembly(DesktopAssembly& desktop, UserDefaults& defaults,
 {
     m_uiActuator->setOutsideTool(m_desktopTool.get());
     // The agents' terminals are found through the process table, their windows brought forward
-    // through the session's input, the focus inside an editor checked over the accessibility bus.
+    // through the session's input, the focus inside an editor and the tabs of a terminal's window
+    // checked over the accessibility bus.
     // tmux and Konsole tell where their panes and tabs are: an agent there is typed into without
     // a guess.
     m_multiplexer = std::make_unique<TmuxMultiplexer>(processes, QProcessEnvironment::systemEnvironment());
@@ -56,7 +57,8 @@ ActingAssembly::ActingAssembly(DesktopAssembly& desktop, UserDefaults& defaults,
                                         *m_clipboardTurns,
                                         QCoreApplication::applicationPid(),
                                         m_multiplexer.get(),
-                                        m_konsoleSessions.get()};
+                                        m_konsoleSessions.get(),
+                                        &desktop.accessibility()};
     m_agentSender = std::make_unique<AgentSender>(sending, AgentSender::Timing{});
     m_agentTerminalSend = std::make_unique<AgentTerminalSend>(*m_agentSender, desktop.accessibility(),
                                                               AgentTerminalSend::Timing{});

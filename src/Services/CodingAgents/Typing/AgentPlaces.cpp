@@ -1,7 +1,11 @@
 #include "Services/CodingAgents/Typing/AgentPlaces.h"
 
 #include "Core/Base/LogCategory.h"
+#include "Platform/Accessibility.h"
 #include "Platform/TerminalWindowClass.h"
+#include "Services/CodingAgents/Typing/TerminalElementSearch.h"
+
+#include <QCoroFuture>
 
 #include <QRegularExpression>
 #include <QSet>
@@ -305,6 +309,11 @@ QCoro::Task<std::optional<AgentRefusal>> AgentPlaces::check(Place place)
         }
         co_return state->synchronized ? std::optional(AgentRefusal::SynchronizedPanes) : std::nullopt;
     }
+    if (place.window != 0 && place.agent != 0 && !place.konsoleSession &&
+        co_await showsSeveralTabs(place.window)) {
+        qCWarning(lcAgentPlace, "в окне агента %d несколько вкладок: не печатаю", place.agent);
+        co_return AgentRefusal::UnknownTab;
+    }
     if (place.konsoleSession) {
         const bool current =
             m_platform.konsole && co_await m_platform.konsole->currentSession(*place.konsoleSession) ==
@@ -312,6 +321,25 @@ QCoro::Task<std::optional<AgentRefusal>> AgentPlaces::check(Place place)
         co_return current ? std::nullopt : std::optional(AgentRefusal::NotInFront);
     }
     co_return std::nullopt;
+}
+
+// The window is in front, and its tab bar on the accessibility bus holds more than one tab.
+QCoro::Task<bool> AgentPlaces::showsSeveralTabs(unsigned long window)
+{
+    Accessibility* accessibility = m_platform.accessibility;
+    if (!accessibility || m_platform.desktop.activeWindow() != window) {
+        co_return false;
+    }
+    const qint64 host = m_platform.desktop.activeProcess();
+    if (host <= 0 || !co_await accessibility->isBusEnabled()) {
+        co_return false;
+    }
+    const auto tabs = co_await accessibility->request<std::optional<int>>(
+        Accessibility::kDefaultTimeLimit,
+        [host](AccessibleTree& tree) { return TerminalElementSearch::activeWindowPageTabs(tree, host); });
+    const int count = tabs.value_or(std::nullopt).value_or(-1);
+    qCDebug(lcAgentPlace, "окно агента показывает вкладок: %d", count);
+    co_return count > 1;
 }
 
 QCoro::Task<bool> AgentPlaces::isReady(Place place)

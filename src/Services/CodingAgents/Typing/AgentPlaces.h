@@ -14,6 +14,8 @@
 
 #include <optional>
 
+class Accessibility;
+
 // Where a coding agent's terminal is, from what the kernel, the terminal itself and the agent's
 // process tell, never from what a window shows (its title is the terminal's guess of what its
 // user wants to read). First of all the agent must be running and hold its terminal: its process
@@ -35,6 +37,9 @@
 // - else the host's only window, when exactly one terminal (controlling terminal) runs among all
 //   the host's descendants and it is the agent's (GNOME Terminal with one window and one tab, an
 //   editor with one terminal, whatever its helper processes).
+// A window in front whose tab bar shows more than one tab (its page tabs on the accessibility bus)
+// is no place either: which tab is on show the terminal tells, but not whose it is (a tab dragged
+// in from a window that is still open keeps that window's WINDOWID).
 // Anything else is no place, with the reason why: nothing may be typed. Panels, docks and the
 // desktop are never windows of a host. Only processes of this user are read. Main thread.
 class AgentPlaces
@@ -47,6 +52,8 @@ public:
         // Absent: agents in tmux or Konsole tabs have no place.
         TerminalMultiplexer* multiplexer = nullptr;
         KonsoleSessions* konsole = nullptr;
+        // Absent: a window's page tabs are not counted.
+        Accessibility* accessibility = nullptr;
     };
 
     struct Place
@@ -74,8 +81,8 @@ public:
     QCoro::Task<Located> locate(qint32 agent, qint32 host);
     // Why keys may not go to the place now, or nothing when they may: the agent still runs and
     // holds its terminal, the pane is still the agent's and not synchronized, the Konsole session
-    // is its window's current one. Says nothing of the window's focus. Asked before every paste
-    // and every Return.
+    // is its window's current one, the window (while in front) shows one tab. Says nothing of the
+    // window's focus. Asked before every paste and every Return.
     QCoro::Task<std::optional<AgentRefusal>> check(Place place);
     // check() found nothing wrong.
     QCoro::Task<bool> isReady(Place place);
@@ -95,6 +102,7 @@ private:
     Located windowOfOneTerminal(qint32 agent, qint32 host, unsigned long window);
     Located soleTerminal(const ProcessRow& agent, qint32 host);
     AgentRefusal severalTerminals(qint32 host);
+    QCoro::Task<bool> showsSeveralTabs(unsigned long window);
     bool descendsFrom(qint32 pid, qint64 ancestor);
 
     Platform m_platform;

@@ -26,8 +26,8 @@ constexpr std::chrono::milliseconds kFrontPoll{40};
 
 AgentSender::AgentSender(const Platform& platform, Timing timing, QObject* parent)
     : QObject(parent), m_platform(platform), m_timing(timing),
-      m_places(
-          AgentPlaces::Platform{platform.processes, platform.desktop, platform.multiplexer, platform.konsole})
+      m_places(AgentPlaces::Platform{platform.processes, platform.desktop, platform.multiplexer,
+                                     platform.konsole, platform.accessibility})
 {}
 
 QHash<qint32, QString> AgentSender::applications()

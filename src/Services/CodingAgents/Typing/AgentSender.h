@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 
+class Accessibility;
 class Clipboard;
 class ClipboardTurns;
 class PasteKeystrokePoster;
@@ -50,6 +51,8 @@ public:
         // tmux's servers and Konsole's tabs, where the desktop has them.
         TerminalMultiplexer* multiplexer = nullptr;
         KonsoleSessions* konsole = nullptr;
+        // The accessibility bus, which tells how many tabs a terminal's window shows.
+        Accessibility* accessibility = nullptr;
     };
 
     // The pauses of a send: after bringing the target forward, between the paste and Return,
