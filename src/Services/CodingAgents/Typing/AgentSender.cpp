@@ -296,13 +296,8 @@ InputRoad::PlaceCheck AgentSender::placeCheck(const std::optional<AgentPlaces::P
     if (!place) {
         return {};
     }
-    QPointer self(this);
-    return [self, place = *place]() -> QCoro::Task<std::optional<QString>> {
-        if (!self) {
-            co_return QStringLiteral("отправка закончилась");
-        }
-        co_return co_await self->placeHolds(place);
-    };
+    // The road asks it only while the sender, its owner, is there.
+    return [this, place = *place] { return placeHolds(place); };
 }
 
 void AgentSender::noteGrab(InputRoad::Result result)
