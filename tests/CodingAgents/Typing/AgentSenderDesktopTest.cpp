@@ -158,22 +158,46 @@ protected:
         return typed;
     }
 
+    // The agent's host, once the process table shows it.
+    std::optional<AgentSender::HostApp> agentHost()
+    {
+        std::optional<AgentSender::HostApp> host;
+        static_cast<void>(
+            QTest::qWaitFor([&] { return (host = real.sender.hostApp(project)).has_value(); }, kCeilingMs));
+        return host;
+    }
+
+    // Brings the agent's window to the front as the sender does; true once it holds the keyboard.
+    // xterm names the window of its text area to the agent (WINDOWID): its window holds it.
+    bool agentInFront(const AgentSender::HostApp& host)
+    {
+        const AgentPlaces::Located place = QCoro::waitFor(real.sender.place(host));
+        if (!place) {
+            return false;
+        }
+        QCoro::waitFor(real.sender.focus(project));
+        return QTest::qWaitFor(
+            [&] {
+                return real.desktop.activeProcess() == host.processId &&
+                       real.desktop.activeWindow() == place->window;
+            },
+            kCeilingMs);
+    }
+
     PrivateWindowManager windowManager;
     QTemporaryDir dir;
     QString project;
     QString received;
     QProcess terminal;
+    RealSending real;
 };
 
 TEST_F(AgentSenderDesktopTest, TheTextReachesTheAgentInXtermAndTheUsersClipboardComesBack)
 {
     startAgentInXterm();
-    RealSending real;
-    XTestDesktopInput& desktop = real.desktop;
     QtClipboard& clipboard = real.clipboard;
-    AgentSender& sender = real.sender;
-    std::optional<AgentSender::HostApp> host;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (host = sender.hostApp(project)).has_value(); }, kCeilingMs));
+    const std::optional<AgentSender::HostApp> host = agentHost();
+    ASSERT_TRUE(host);
     EXPECT_EQ(host->processId, terminal.processId());
 
     // The user works in another window and has a text of their own on the clipboard.
@@ -185,14 +209,8 @@ TEST_F(AgentSenderDesktopTest, TheTextReachesTheAgentInXtermAndTheUsersClipboard
     ASSERT_TRUE(QTest::qWaitForWindowActive(&notes, kCeilingMs));
     clipboard.setText(QStringLiteral("мой буфер"));
 
-    // xterm names the window of its text area to the agent (WINDOWID): its window holds it.
-    const AgentPlaces::Located place = QCoro::waitFor(sender.place(*host));
-    ASSERT_TRUE(place);
-    QCoro::waitFor(sender.focus(project));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return desktop.activeProcess() == host->processId && desktop.activeWindow() == place->window; },
-        kCeilingMs));
-    QCoro::waitFor(sender.send(QStringLiteral("echo привет агенту"), host, true));
+    ASSERT_TRUE(agentInFront(*host));
+    QCoro::waitFor(real.sender.send(QStringLiteral("echo привет агенту"), host, true));
 
     EXPECT_EQ(QString::fromUtf8(receivedLines()), QStringLiteral("echo привет агенту\n"));
     EXPECT_TRUE(notes.text().isEmpty());
@@ -207,18 +225,11 @@ TEST_F(AgentSenderDesktopTest, AGrabbingWindowOfAnotherProgramGetsNeitherThePast
 {
     using Delivery = AgentSender::Delivery;
     startAgentInXterm();
-    RealSending real;
-    XTestDesktopInput& desktop = real.desktop;
     PasteAndThen& poster = real.poster;
     AgentSender& sender = real.sender;
-    std::optional<AgentSender::HostApp> host;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (host = sender.hostApp(project)).has_value(); }, kCeilingMs));
-    const AgentPlaces::Located place = QCoro::waitFor(sender.place(*host));
-    ASSERT_TRUE(place);
-    QCoro::waitFor(sender.focus(project));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return desktop.activeProcess() == host->processId && desktop.activeWindow() == place->window; },
-        kCeilingMs));
+    const std::optional<AgentSender::HostApp> host = agentHost();
+    ASSERT_TRUE(host);
+    ASSERT_TRUE(agentInFront(*host));
 
     GrabbingWindow grabber(buildTreePath(KESTRO_TEST_GRABBER));
     const struct
@@ -250,7 +261,7 @@ TEST_F(AgentSenderDesktopTest, AGrabbingWindowOfAnotherProgramGetsNeitherThePast
     // the grab, and nothing of the send refused before its paste.
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return real.grabs.keyboard() == InputGrabs::Holder::Nobody; }, kCeilingMs));
-    desktop.pressKeys({}, 0xff0d);
+    real.desktop.pressKeys({}, 0xff0d);
     EXPECT_EQ(QString::fromUtf8(receivedLines()), QStringLiteral("echo после вставки\n"));
 }
 
