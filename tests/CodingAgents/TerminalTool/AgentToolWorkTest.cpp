@@ -592,12 +592,18 @@ protected:
         m_savedRuntime = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
         ::chmod(QFile::encodeName(runtime.path()).constData(), 0700);
-        // An xterm (100) with a shell and Claude Code (110) working in the project.
-        hand.processes.add(
-            {{100, 1, QStringLiteral("xterm")}, QStringList{QStringLiteral("xterm")}, QStringLiteral("/")});
-        hand.processes.add({{101, 100, QStringLiteral("bash")}, QStringList{QStringLiteral("bash")}, kApi});
-        hand.processes.add(
-            {{110, 101, QStringLiteral("claude")}, QStringList{QStringLiteral("claude")}, kApi});
+        // An xterm (100) with a shell and Claude Code (110) working in the project, in front on the
+        // shell's terminal (/dev/pts/1).
+        constexpr quint32 terminal = (136U << 8) | 1U;
+        hand.processes.add({{100, 1, QStringLiteral("xterm"), 'S', 100},
+                            QStringList{QStringLiteral("xterm")},
+                            QStringLiteral("/")});
+        hand.processes.add({{101, 100, QStringLiteral("bash"), 'S', 101, terminal, 110},
+                            QStringList{QStringLiteral("bash")},
+                            kApi});
+        hand.processes.add({{110, 101, QStringLiteral("claude"), 'S', 110, terminal, 110},
+                            QStringList{QStringLiteral("claude")},
+                            kApi});
         hand.desktop.desktopWindows.append(
             {11, 100, QStringLiteral("claude — api"), QStringLiteral("XTerm"), false});
         work.setSender(&terminalSend);

@@ -348,6 +348,16 @@ protected:
                                                arguments);
     }
 
+    // A tmux server of its own on the socket, with a session "kes" whose first pane runs the
+    // command in the project.
+    static bool startTmux(const QString& socket, const QString& folder, const QString& command)
+    {
+        return tmuxAt(socket,
+                      {QStringLiteral("new-session"), QStringLiteral("-d"), QStringLiteral("-s"),
+                       QStringLiteral("kes"), QStringLiteral("-x"), QStringLiteral("120"),
+                       QStringLiteral("-y"), QStringLiteral("40"), QStringLiteral("-c"), folder, command});
+    }
+
     // What tmux prints about the target.
     static QString tmuxFormat(const QString& socket, const QString& target, const QString& format)
     {
@@ -820,10 +830,7 @@ TEST_F(AgentPlaceTerminalsTest, TmuxAgentStoppedOrInTheBackground)
     }
     const QString socket = m_dir.filePath(QStringLiteral("jobs.sock"));
     forgetReaders();
-    ASSERT_TRUE(tmuxAt(socket, {QStringLiteral("new-session"), QStringLiteral("-d"), QStringLiteral("-s"),
-                                QStringLiteral("kes"), QStringLiteral("-x"), QStringLiteral("120"),
-                                QStringLiteral("-y"), QStringLiteral("40"), QStringLiteral("-c"), m_project,
-                                QStringLiteral("bash --norc --noprofile -i")}));
+    ASSERT_TRUE(startTmux(socket, m_project, QStringLiteral("bash --norc --noprofile -i")));
     const qint64 bash = tmuxFormat(socket, QStringLiteral("kes"), QStringLiteral("#{pane_pid}")).toLongLong();
     ASSERT_GT(bash, 0);
     const auto type = [&](const QString& line) {
@@ -875,10 +882,7 @@ TEST_F(AgentPlaceTerminalsTest, TmuxSynchronizedPanes)
     }
     const QString socket = m_dir.filePath(QStringLiteral("synchronized.sock"));
     forgetReaders();
-    ASSERT_TRUE(tmuxAt(socket, {QStringLiteral("new-session"), QStringLiteral("-d"), QStringLiteral("-s"),
-                                QStringLiteral("kes"), QStringLiteral("-x"), QStringLiteral("120"),
-                                QStringLiteral("-y"), QStringLiteral("40"), QStringLiteral("-c"), m_project,
-                                commandLine(QStringLiteral("claude"), kAgentTitle)}));
+    ASSERT_TRUE(startTmux(socket, m_project, commandLine(QStringLiteral("claude"), kAgentTitle)));
     ASSERT_TRUE(
         tmuxAt(socket, {QStringLiteral("split-window"), QStringLiteral("-t"), QStringLiteral("kes"),
                         QStringLiteral("-c"), m_project, QStringLiteral("bash --norc --noprofile -i")}));
@@ -929,10 +933,7 @@ TEST_F(AgentPlaceTerminalsTest, TerminalsStartedFromATmuxPane)
         }
         forgetReaders();
         const QString socket = m_dir.filePath(QStringLiteral("started-%1.sock").arg(c.program));
-        ASSERT_TRUE(tmuxAt(socket, {QStringLiteral("new-session"), QStringLiteral("-d"), QStringLiteral("-s"),
-                                    QStringLiteral("kes"), QStringLiteral("-c"), m_project,
-                                    QStringLiteral("bash --norc --noprofile -i")}))
-            << c.name;
+        ASSERT_TRUE(startTmux(socket, m_project, QStringLiteral("bash --norc --noprofile -i"))) << c.name;
         // The pane's bash starts the terminal as its user would, and says which process it is.
         const QString started = m_dir.filePath(QStringLiteral("terminal.pid"));
         QFile::remove(started);

@@ -71,7 +71,7 @@ bool descends(const QHash<qint32, qint32>& parent, qint32 pid, qint64 ancestor)
 
 std::optional<AgentRefusal> agentTerminalRefusal(const std::optional<ProcessRow>& agent)
 {
-    if (!agent || agent->state == 'Z' || agent->state == 'X') {
+    if (!agent || agent->state == 0 || agent->state == 'Z' || agent->state == 'X') {
         return AgentRefusal::NoAgent;
     }
     if (!agent->isRunning()) {
