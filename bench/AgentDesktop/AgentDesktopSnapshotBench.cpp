@@ -1,6 +1,5 @@
 #include "BenchAccessibleWindow.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
-#include "Platform/X11/X11Connection.h"
 #include "Platform/X11/X11InputGrabs.h"
 #include "Platform/XTest/XTestDesktopInput.h"
 #include "Services/UIActuation/UIActuator.h"
@@ -47,8 +46,7 @@ void snapshotLargeWindow(benchmark::State& state)
     const BenchAccessibleWindow window(QStringLiteral(KESTRO_UI_FIXTURE_PATH), kButtons, kCeilingMs);
     AtspiAccessibility accessibility;
     XTestDesktopInput input;
-    X11Connection x11;
-    X11InputGrabs grabs(x11, true);
+    X11InputGrabs grabs(true);
     UIActuator actuator(accessibility, input, grabs, [](const QString& text) { return text; },
                         QCoreApplication::applicationPid(), {});
     UIObservation observation = window.observeOnceShown(actuator, 300);

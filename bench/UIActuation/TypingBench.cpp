@@ -1,5 +1,4 @@
 #include "Platform/Fake/FakeAccessibility.h"
-#include "Platform/X11/X11Connection.h"
 #include "Platform/X11/X11InputGrabs.h"
 #include "Platform/XTest/XTestDesktopInput.h"
 #include "Services/UIActuation/UIActuator.h"
@@ -198,8 +197,7 @@ void typeBesideXdotool(benchmark::State& state, const char* name, const QString&
     }
     input.front = field.processId();
     FakeAccessibility accessibility;
-    X11Connection x11;
-    X11InputGrabs grabs(x11, true);
+    X11InputGrabs grabs(true);
     UIActuator actuator(accessibility, input, grabs, [](const QString& value) { return value; },
                         QCoreApplication::applicationPid(), {});
     Runs runs;

@@ -138,7 +138,7 @@ void DesktopAssembly::buildInput(UserDefaults& defaults)
     m_desktopInput = m_sessionInput->takeDesktopInput();
     // Another client's keyboard or pointer grab is seen on the X server; under Wayland that holds
     // XWayland's clients alone, and a free grab says nothing of the native windows.
-    m_inputGrabs = std::make_unique<X11InputGrabs>(*m_x11, m_session.coversWholeDesktop());
+    m_inputGrabs = std::make_unique<X11InputGrabs>(m_session.coversWholeDesktop());
     if (!m_compositorWindows) {
         return;
     }

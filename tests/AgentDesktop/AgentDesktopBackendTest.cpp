@@ -4,7 +4,6 @@
 #include "Platform/Atspi/AtspiAccessibility.h"
 #include "Platform/Process/LinuxChildProcess.h"
 #include "Platform/UserDefaults.h"
-#include "Platform/X11/X11Connection.h"
 #include "Platform/X11/X11InputGrabs.h"
 #include "Platform/XTest/XTestDesktopInput.h"
 #include "Services/DesktopTool/AgentDesktopBackend.h"
@@ -91,8 +90,7 @@ protected:
     AgentDesktopDesk desk;
     AtspiAccessibility accessibility;
     XTestDesktopInput input;
-    X11Connection x11;
-    X11InputGrabs grabs{x11, true};
+    X11InputGrabs grabs{true};
     QTemporaryDir folder;
     UserDefaults defaults{folder.filePath(QStringLiteral("Kestro.conf"))};
     LinuxChildProcessLauncher processes;

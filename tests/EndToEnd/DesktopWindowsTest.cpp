@@ -5,7 +5,6 @@
 #include "DesktopKind.h"
 #include "EndToEndSession.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
-#include "Platform/X11/X11Connection.h"
 #include "Platform/X11/X11InputGrabs.h"
 #include "Platform/XTest/XTestDesktopInput.h"
 #include "X11Desktop.h"
@@ -154,8 +153,7 @@ protected:
     X11Desktop x;
     AtspiAccessibility accessibility;
     XTestDesktopInput input;
-    X11Connection x11;
-    X11InputGrabs grabs{x11, true};
+    X11InputGrabs grabs{true};
     UIActuator actuator{accessibility,
                         input,
                         grabs,

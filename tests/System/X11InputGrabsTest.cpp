@@ -1,5 +1,4 @@
 #include "Platform/X11/X11InputGrabs.h"
-#include "Platform/X11/X11Connection.h"
 
 #include "BuildTreePath.h"
 #include "GrabbingWindow.h"
@@ -32,9 +31,8 @@ TEST(X11InputGrabsTest, AnotherClientsGrabIsSeenAndAFreeOneLeftFree)
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
         GTEST_SKIP() << "needs an X server (run under xvfb-run -a)";
     }
-    X11Connection connection;
-    X11InputGrabs whole(connection, true);
-    X11InputGrabs xwayland(connection, false);
+    X11InputGrabs whole(true);
+    X11InputGrabs xwayland(false);
     EXPECT_EQ(whole.keyboard(), GrabHolder::Nobody);
     EXPECT_EQ(whole.pointer(), GrabHolder::Nobody);
     EXPECT_EQ(xwayland.keyboard(), GrabHolder::Unknown);
@@ -53,8 +51,7 @@ TEST(X11InputGrabsTest, AnotherClientsGrabIsSeenAndAFreeOneLeftFree)
 
 TEST(X11InputGrabsTest, WithoutADisplayItCannotBeTold)
 {
-    X11Connection connection(":4095");
-    X11InputGrabs grabs(connection, true);
+    X11InputGrabs grabs(true, ":4095");
     EXPECT_EQ(grabs.keyboard(), GrabHolder::Unknown);
     EXPECT_EQ(grabs.pointer(), GrabHolder::Unknown);
 }

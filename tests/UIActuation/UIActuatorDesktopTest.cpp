@@ -7,7 +7,6 @@
 #include "GrabbingWindow.h"
 #include "Platform/Atspi/AtSpiAccessibilityBus.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
-#include "Platform/X11/X11Connection.h"
 #include "Platform/X11/X11InputGrabs.h"
 #include "Platform/X11/X11OnDemandConnection.h"
 #include "Platform/XTest/XTestDesktopInput.h"
@@ -332,8 +331,7 @@ protected:
     AtspiAccessibility accessibility;
     XTestDesktopInput input;
     SteeredInput steered{input};
-    X11Connection x11;
-    X11InputGrabs grabs{x11, true};
+    X11InputGrabs grabs{true};
     UIActuator actuator{accessibility,
                         steered,
                         grabs,

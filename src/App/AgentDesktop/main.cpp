@@ -5,7 +5,6 @@
 #include "App/AgentDesktop/AgentDesktopProgram.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
 #include "Platform/SessionEnvironment.h"
-#include "Platform/X11/X11Connection.h"
 #include "Platform/X11/X11InputGrabs.h"
 #include "Platform/X11Capture/X11ScreenCaptureSource.h"
 #include "Platform/XTest/XTestDesktopInput.h"
@@ -35,8 +34,7 @@ int main(int argc, char** argv)
 
     AtspiAccessibility accessibility;
     XTestDesktopInput input;
-    X11Connection x11;
-    X11InputGrabs grabs(x11, SessionEnvironment::sessionType() == SessionCapabilities::SessionType::X11);
+    X11InputGrabs grabs(SessionEnvironment::sessionType() == SessionCapabilities::SessionType::X11);
     X11ScreenCaptureSource windows;
     AgentDesktopProgram program(accessibility, input, grabs, windows, &SecretMasker::mask);
     const AgentDesktopAnswer answer = QCoro::waitFor(

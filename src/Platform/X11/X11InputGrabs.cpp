@@ -1,11 +1,9 @@
 #include "X11InputGrabs.h"
 
-#include "X11Connection.h"
-
 #include <X11/Xlib.h>
 
-X11InputGrabs::X11InputGrabs(X11Connection& connection, bool wholeDesktop)
-    : m_connection(connection), m_wholeDesktop(wholeDesktop)
+X11InputGrabs::X11InputGrabs(bool wholeDesktop, QByteArray displayName)
+    : m_connection(std::move(displayName)), m_wholeDesktop(wholeDesktop)
 {}
 
 X11InputGrabs::Holder X11InputGrabs::keyboard()

@@ -5,7 +5,6 @@
 #include "Platform/Linux/QtClipboard.h"
 #include "Platform/Linux/TmuxMultiplexer.h"
 #include "Platform/Process/LinuxChildProcess.h"
-#include "Platform/X11/X11Connection.h"
 #include "Platform/X11/X11InputGrabs.h"
 #include "Platform/XTest/XTestDesktopInput.h"
 #include "Platform/XTest/XTestPasteKeystrokePoster.h"
@@ -465,8 +464,7 @@ protected:
 
     ProcProcessTable m_processes;
     XTestDesktopInput m_desktop;
-    X11Connection m_x11;
-    X11InputGrabs m_grabs{m_x11, true};
+    X11InputGrabs m_grabs{true};
     QtClipboard m_clipboard;
     XTestPasteKeystrokePoster m_chord;
     PasteAndThen m_poster{m_chord};

@@ -1,6 +1,5 @@
 #include "Platform/Linux/ProcProcessTable.h"
 #include "Platform/Linux/QtClipboard.h"
-#include "Platform/X11/X11Connection.h"
 #include "Platform/X11/X11InputGrabs.h"
 #include "Platform/XTest/XTestDesktopInput.h"
 #include "Platform/XTest/XTestPasteKeystrokePoster.h"
@@ -81,8 +80,7 @@ struct RealSending
 {
     ProcProcessTable processes;
     XTestDesktopInput desktop;
-    X11Connection x11;
-    X11InputGrabs grabs{x11, true};
+    X11InputGrabs grabs{true};
     QtClipboard clipboard;
     XTestPasteKeystrokePoster chord;
     PasteAndThen poster{chord};
