@@ -20,8 +20,8 @@ class PasteKeystrokePoster;
 // The road of synthetic input into another application's window, taken once per action with its
 // target: the window meant, the caller's stop and, where the caller knows more of the place than a
 // window (a terminal's tab), its own test that the place still holds. Before every chunk of text,
-// key combination, click, paste chord and Return, once any modifier keys the user holds are up,
-// it asks in this order: the stop; the window still holds the keyboard (the active window, not
+// key combination, click, paste chord and Return (keys once any modifier keys the user holds are
+// up), it asks in this order: the stop; the window still holds the keyboard (the active window, not
 // another of the same application); no other client holds the keyboard grab (for a click, the
 // pointer grab: a popup menu, of another program or of the application itself, holds one while
 // the window manager's active window stays); the caller's place. The first that fails stops the
