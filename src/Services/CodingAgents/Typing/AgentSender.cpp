@@ -191,9 +191,18 @@ QCoro::Task<bool> AgentSender::placeInFront(HostApp app, AgentPlaces::Place plac
     if (!isActive(app, place.window)) {
         co_return false;
     }
+    co_return co_await placeHolds(place);
+}
+
+// The place still holds the agent (AgentPlaces::check); why not is kept for refusal().
+QCoro::Task<bool> AgentSender::placeHolds(AgentPlaces::Place place)
+{
     QPointer self(this);
     const std::optional<AgentRefusal> refusal = co_await m_places.check(place);
-    if (self && refusal) {
+    if (!self) {
+        co_return false;
+    }
+    if (refusal) {
         m_refusal = refusal;
     }
     co_return !refusal.has_value();
@@ -339,21 +348,11 @@ QCoro::Task<AgentSender::Delivery> AgentSender::sendToPane(QString text, AgentPl
     QPointer self(this);
     TerminalMultiplexer& tmux = *m_platform.multiplexer;
     const TerminalMultiplexer::Pane pane = *place.pane;
-    const auto holds = [self, place]() -> QCoro::Task<bool> {
-        if (!self) {
-            co_return false;
-        }
-        const std::optional<AgentRefusal> refusal = co_await self->m_places.check(place);
-        if (self && refusal) {
-            self->m_refusal = refusal;
-        }
-        co_return self && !refusal;
-    };
     if (isStopped()) {
         qCInfo(lcAgentSend, "отправка остановлена: не вставляю");
         co_return Delivery::Stopped;
     }
-    if (!co_await holds() || !self || !co_await tmux.paste(pane, text)) {
+    if (!co_await placeHolds(place) || !self || !co_await tmux.paste(pane, text)) {
         qCWarning(lcAgentSend, "панель tmux %s не держит агента: не вставляю", qUtf8Printable(pane.pane));
         co_return Delivery::NotInFront;
     }
@@ -369,7 +368,7 @@ QCoro::Task<AgentSender::Delivery> AgentSender::sendToPane(QString text, AgentPl
         qCInfo(lcAgentSend, "отправка остановлена: Enter не нажат");
         co_return Delivery::Stopped;
     }
-    if (!co_await holds() || !self || !co_await tmux.pressReturn(pane)) {
+    if (!co_await placeHolds(place) || !self || !co_await tmux.pressReturn(pane)) {
         qCWarning(lcAgentSend, "панель tmux %s больше не держит агента: Enter не нажат",
                   qUtf8Printable(pane.pane));
         co_return Delivery::PastedWithoutReturn;

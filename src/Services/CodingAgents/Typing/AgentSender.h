@@ -147,6 +147,7 @@ private:
     QHash<QString, ProcessScanner::HostedAgent> hostedAgents(QHash<qint32, QString>& hosts);
     std::optional<AgentPlaces::Place> frontWindowOf(const HostApp& app);
     QCoro::Task<bool> placeInFront(HostApp app, AgentPlaces::Place place);
+    QCoro::Task<bool> placeHolds(AgentPlaces::Place place);
     void putBack(const QString& saved);
     QCoro::Task<Delivery> sendToPane(QString text, AgentPlaces::Place place, bool pressReturn,
                                      StopTest stopped);
