@@ -871,6 +871,56 @@ TEST_F(AgentPlaceTerminalsTest, TmuxAgentStoppedOrInTheBackground)
     tmuxAt(socket, {QStringLiteral("kill-server")});
 }
 
+// The same in a window of its own: xfce4-terminal runs a real bash that started the agent; put aside
+// with Control+Z, the agent leaves the window's keys to bash, and nothing is typed until the user
+// brings it back with fg (typed into the window as the user types it).
+TEST_F(AgentPlaceTerminalsTest, Xfce4TerminalAgentStoppedAndResumed)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xfce4-terminal")).isEmpty()) {
+        GTEST_SKIP() << "needs xfce4-terminal";
+    }
+    forgetReaders();
+    const QString startup = m_dir.filePath(QStringLiteral("bashrc"));
+    {
+        QFile file(startup);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        // Job control is on from the first line, as at bash's prompt: the agent is a job of its own.
+        file.write((QStringLiteral("set -m\n") + commandLine(QStringLiteral("claude"), kAgentTitle) + u'\n')
+                       .toUtf8());
+    }
+    QProcess& terminal =
+        start(QStringLiteral("xfce4-terminal"),
+              {QStringLiteral("--disable-server"), QStringLiteral("--working-directory=") + m_project,
+               QStringLiteral("--command=bash --noprofile --rcfile '") + startup + QStringLiteral("' -i")});
+    const qint64 agent = readerProcess(QStringLiteral("agent"));
+    ASSERT_TRUE(agentFound());
+    const std::optional<ProcessRow> row = m_processes.row(qint32(agent));
+    ASSERT_TRUE(row);
+    const qint64 bash = row->ppid;
+    const unsigned long window = onlyWindowOf(terminal.processId());
+    ASSERT_TRUE(bringForward(m_desktop, window, kCeilingMs));
+
+    ASSERT_EQ(::kill(-pid_t(agent), SIGTSTP), 0);
+    ASSERT_TRUE(waitForProcess(agent, [](const ProcessRow& stopped) { return stopped.state == 'T'; }));
+    ASSERT_TRUE(waitForProcess(bash, [](const ProcessRow& shell) { return shell.holdsItsTerminal(); }));
+    const Result stopped = send(markerLine());
+    EXPECT_TRUE(refusedWith(stopped, QStringLiteral("командой fg"))) << "stopped\n" << describe(stopped);
+
+    ASSERT_TRUE(bringForward(m_desktop, window, kCeilingMs));
+    for (const unsigned long key : {0x66UL, 0x67UL, 0xff0dUL}) {
+        ASSERT_TRUE(m_desktop.pressKeys({}, key));
+    }
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return QFile::exists(output(QStringLiteral("agent")) + QStringLiteral(".continued")); },
+        kCeilingMs));
+    ASSERT_TRUE(waitForProcess(
+        agent, [](const ProcessRow& resumed) { return resumed.isRunning() && resumed.holdsItsTerminal(); }));
+    const Result resumed = send(markerLine());
+    EXPECT_TRUE(deliveredText(resumed, markerLine())) << "resumed with fg\n" << describe(resumed);
+    terminal.kill();
+    terminal.waitForFinished();
+}
+
 // With synchronize-panes on, tmux repeats the Return into every pane of the window: a command
 // half typed in the shell's pane would run. Nothing is typed and the reply says what to switch off.
 TEST_F(AgentPlaceTerminalsTest, TmuxSynchronizedPanes)

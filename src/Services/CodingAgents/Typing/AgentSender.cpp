@@ -174,6 +174,20 @@ std::optional<AgentPlaces::Place> AgentSender::frontWindowOf(const HostApp& app)
                                  : std::nullopt;
 }
 
+// The place still holds the agent (AgentPlaces::check); why not is kept for refusal().
+QCoro::Task<bool> AgentSender::placeHolds(AgentPlaces::Place place)
+{
+    QPointer self(this);
+    const std::optional<AgentRefusal> refusal = co_await m_places.check(place);
+    if (!self) {
+        co_return false;
+    }
+    if (refusal) {
+        m_refusal = refusal;
+    }
+    co_return !refusal.has_value();
+}
+
 QCoro::Task<AgentSender::Delivery> AgentSender::send(QString text, std::optional<HostApp> to,
                                                      bool pressReturn, StopTest stopped)
 {
@@ -213,7 +227,7 @@ QCoro::Task<AgentSender::Delivery> AgentSender::sendHoldingTurn(QString text, st
                    InputRoad::Target{to ? to->processId : 0, target ? target->window : 0,
                                      [stopped] { return stopped && stopped(); }, placeCheck(target), this});
     const QString saved = m_platform.clipboard.text();
-    if (to && !(road.holdsFront() && !co_await placeHolds(*target))) {
+    if (to && !(road.holdsFront() && co_await placeHolds(*target))) {
         if (!self || !co_await m_places.select(*target) || !self) {
             qCWarning(lcAgentSend, "вкладка агента не стала текущей: не вставляю");
             co_return Delivery::NotInFront;
@@ -278,26 +292,20 @@ QCoro::Task<AgentSender::Delivery> AgentSender::sendHoldingTurn(QString text, st
     co_return delivery;
 }
 
-// The place's own test on the keys' road: why keys may not go there now (the agent left its
-// terminal, its tab is no longer current), kept as the send's refusal.
-QCoro::Task<std::optional<QString>> AgentSender::placeHolds(AgentPlaces::Place place)
-{
-    QPointer self(this);
-    const std::optional<AgentRefusal> refusal = co_await m_places.check(place);
-    if (!self || !refusal) {
-        co_return std::nullopt;
-    }
-    m_refusal = refusal;
-    co_return AgentRefusals::reason(*refusal);
-}
-
 InputRoad::PlaceCheck AgentSender::placeCheck(const std::optional<AgentPlaces::Place>& place)
 {
     if (!place) {
         return {};
     }
-    // The road asks it only while the sender, its owner, is there.
-    return [this, place = *place] { return placeHolds(place); };
+    // The road asks it only while the sender, its owner, is there, and stops once it is gone.
+    QPointer self(this);
+    return [self, place = *place]() -> QCoro::Task<std::optional<QString>> {
+        const bool holds = co_await self->placeHolds(place);
+        if (!self || holds) {
+            co_return std::nullopt;
+        }
+        co_return AgentRefusals::reason(self->m_refusal.value_or(AgentRefusal::NotInFront));
+    };
 }
 
 void AgentSender::noteGrab(InputRoad::Result result)
@@ -327,21 +335,11 @@ QCoro::Task<AgentSender::Delivery> AgentSender::sendToPane(QString text, AgentPl
     QPointer self(this);
     TerminalMultiplexer& tmux = *m_platform.multiplexer;
     const TerminalMultiplexer::Pane pane = *place.pane;
-    const auto holds = [self, place]() -> QCoro::Task<bool> {
-        if (!self) {
-            co_return false;
-        }
-        const std::optional<AgentRefusal> refusal = co_await self->m_places.check(place);
-        if (self && refusal) {
-            self->m_refusal = refusal;
-        }
-        co_return self && !refusal;
-    };
     if (isStopped()) {
         qCInfo(lcAgentSend, "отправка остановлена: не вставляю");
         co_return Delivery::Stopped;
     }
-    if (!co_await holds() || !self || !co_await tmux.paste(pane, text)) {
+    if (!co_await placeHolds(place) || !self || !co_await tmux.paste(pane, text)) {
         qCWarning(lcAgentSend, "панель tmux %s не держит агента: не вставляю", qUtf8Printable(pane.pane));
         co_return Delivery::NotInFront;
     }
@@ -357,7 +355,7 @@ QCoro::Task<AgentSender::Delivery> AgentSender::sendToPane(QString text, AgentPl
         qCInfo(lcAgentSend, "отправка остановлена: Enter не нажат");
         co_return Delivery::Stopped;
     }
-    if (!co_await holds() || !self || !co_await tmux.pressReturn(pane)) {
+    if (!co_await placeHolds(place) || !self || !co_await tmux.pressReturn(pane)) {
         qCWarning(lcAgentSend, "панель tmux %s больше не держит агента: Enter не нажат",
                   qUtf8Printable(pane.pane));
         co_return Delivery::PastedWithoutReturn;

@@ -150,7 +150,9 @@ public:
 private:
     QHash<QString, ProcessScanner::HostedAgent> hostedAgents(QHash<qint32, QString>& hosts);
     std::optional<AgentPlaces::Place> frontWindowOf(const HostApp& app);
-    QCoro::Task<std::optional<QString>> placeHolds(AgentPlaces::Place place);
+    // The place still holds the agent (AgentPlaces::check); why not is kept for refusal().
+    QCoro::Task<bool> placeHolds(AgentPlaces::Place place);
+    // The same as the keys' road asks it: nothing while it holds, else why not.
     InputRoad::PlaceCheck placeCheck(const std::optional<AgentPlaces::Place>& place);
     // A road that refused for another client's grab leaves that as the send's refusal.
     void noteGrab(InputRoad::Result result);
