@@ -302,6 +302,77 @@ Grok reads Claude Code&apos;s hooks itself; in interactive Grok they work in the
     </message>
 </context>
 <context>
+    <name>AgentRefusals</name>
+    <message>
+        <source>не нашёл запущенного агента этой сессии</source>
+        <translation>found no running agent of this session</translation>
+    </message>
+    <message>
+        <source>запущено несколько агентов, и у сессии нет папки, по которой выбрать</source>
+        <translation>several agents are running, and the session has no folder to choose by</translation>
+    </message>
+    <message>
+        <source>агент остановлен (Control+Z), его терминал сейчас у оболочки</source>
+        <translation>the agent is stopped (Control+Z), its shell has its terminal now</translation>
+    </message>
+    <message>
+        <source>агент работает в фоне, его терминал сейчас у другой программы</source>
+        <translation>the agent runs in the background, another program has its terminal now</translation>
+    </message>
+    <message>
+        <source>не знаю точно, в каком окне и вкладке терминала работает агент</source>
+        <translation>I cannot tell which terminal window and tab the agent runs in</translation>
+    </message>
+    <message>
+        <source>в редакторе несколько терминалов, и не видно, который из них агента</source>
+        <translation>the editor has several terminals, and which one is the agent's cannot be told</translation>
+    </message>
+    <message>
+        <source>в окне tmux включён synchronize-panes: Enter ушёл бы во все его панели</source>
+        <translation>synchronize-panes is on in the tmux window: Return would reach all its panes</translation>
+    </message>
+    <message>
+        <source>клавиатуру держит другое окно (открытое меню или всплывающее окно)</source>
+        <translation>another window holds the keyboard (an open menu or a popup)</translation>
+    </message>
+    <message>
+        <source>окно агента не вышло на передний план</source>
+        <translation>the agent's window did not come to the front</translation>
+    </message>
+    <message>
+        <source>запустите агента в терминале и повторите</source>
+        <translation>start the agent in a terminal and try again</translation>
+    </message>
+    <message>
+        <source>назовите проект, которому отправить</source>
+        <translation>name the project to send to</translation>
+    </message>
+    <message>
+        <source>верните его командой fg в его терминале</source>
+        <translation>bring it back with fg in its terminal</translation>
+    </message>
+    <message>
+        <source>запустите его в отдельном окне терминала или в tmux</source>
+        <translation>run it in a terminal window of its own or in tmux</translation>
+    </message>
+    <message>
+        <source>закройте лишние терминалы редактора или запустите агента в отдельном окне терминала</source>
+        <translation>close the editor's other terminals or run the agent in a terminal window of its own</translation>
+    </message>
+    <message>
+        <source>выключите его (tmux setw synchronize-panes off) и повторите</source>
+        <translation>turn it off (tmux setw synchronize-panes off) and try again</translation>
+    </message>
+    <message>
+        <source>закройте меню или всплывающее окно и повторите</source>
+        <translation>close the menu or popup and try again</translation>
+    </message>
+    <message>
+        <source>повторите, не переключая окна</source>
+        <translation>try again without switching windows</translation>
+    </message>
+</context>
+<context>
     <name>AgentResultHandler</name>
     <message>
         <source>Не удалось выполнить команду</source>

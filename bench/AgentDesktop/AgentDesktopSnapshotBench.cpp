@@ -1,5 +1,6 @@
 #include "BenchAccessibleWindow.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
+#include "Platform/X11/X11InputGrabs.h"
 #include "Platform/XTest/XTestDesktopInput.h"
 #include "Services/UIActuation/UIActuator.h"
 
@@ -45,7 +46,8 @@ void snapshotLargeWindow(benchmark::State& state)
     const BenchAccessibleWindow window(QStringLiteral(KESTRO_UI_FIXTURE_PATH), kButtons, kCeilingMs);
     AtspiAccessibility accessibility;
     XTestDesktopInput input;
-    UIActuator actuator(accessibility, input, [](const QString& text) { return text; },
+    X11InputGrabs grabs(true);
+    UIActuator actuator(accessibility, input, grabs, [](const QString& text) { return text; },
                         QCoreApplication::applicationPid(), {});
     UIObservation observation = window.observeOnceShown(actuator, 300);
 

@@ -1,4 +1,5 @@
 #include "Platform/Fake/FakeAccessibility.h"
+#include "Platform/X11/X11InputGrabs.h"
 #include "Platform/XTest/XTestDesktopInput.h"
 #include "Services/UIActuation/UIActuator.h"
 
@@ -196,7 +197,8 @@ void typeBesideXdotool(benchmark::State& state, const char* name, const QString&
     }
     input.front = field.processId();
     FakeAccessibility accessibility;
-    UIActuator actuator(accessibility, input, [](const QString& value) { return value; },
+    X11InputGrabs grabs(true);
+    UIActuator actuator(accessibility, input, grabs, [](const QString& value) { return value; },
                         QCoreApplication::applicationPid(), {});
     Runs runs;
     for (auto _ : state) {

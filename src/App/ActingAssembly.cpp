@@ -33,8 +33,8 @@ ActingAssembly::ActingAssembly(DesktopAssembly& desktop, UserDefaults& defaults,
           AppPaths::applicationSupportKestro() + QStringLiteral("/observe"), AgentDesktopBackend::Options{})),
       // The UI actuator's tree lines, window titles and menu labels leave with their secrets masked.
       m_uiActuator(std::make_unique<UIActuator>(desktop.accessibility(), desktop.desktopInput(),
-                                                &SecretMasker::mask, QCoreApplication::applicationPid(),
-                                                UIActuator::Timing{})),
+                                                desktop.inputGrabs(), &SecretMasker::mask,
+                                                QCoreApplication::applicationPid(), UIActuator::Timing{})),
       m_debugHooks(std::make_unique<ComputerControlDebug>(
           defaults, *m_uiActuator, desktop.desktopInput(),
           AppPaths::applicationSupportKestro() + QStringLiteral("/observe"), QDBusConnection::sessionBus(),
@@ -43,15 +43,22 @@ ActingAssembly::ActingAssembly(DesktopAssembly& desktop, UserDefaults& defaults,
 {
     m_uiActuator->setOutsideTool(m_desktopTool.get());
     // The agents' terminals are found through the process table, their windows brought forward
-    // through the session's input, the focus inside an editor checked over the accessibility bus.
+    // through the session's input, the focus inside an editor and the tabs of a terminal's window
+    // checked over the accessibility bus.
     // tmux and Konsole tell where their panes and tabs are: an agent there is typed into without
     // a guess.
     m_multiplexer = std::make_unique<TmuxMultiplexer>(processes, QProcessEnvironment::systemEnvironment());
     m_konsoleSessions = std::make_unique<DBusKonsoleSessions>();
-    const AgentSender::Platform sending{desktop.processTable(), desktop.desktopInput(),
-                                        desktop.clipboard(),    desktop.pasteKeystrokes(),
-                                        *m_clipboardTurns,      QCoreApplication::applicationPid(),
-                                        m_multiplexer.get(),    m_konsoleSessions.get()};
+    const AgentSender::Platform sending{desktop.processTable(),
+                                        desktop.desktopInput(),
+                                        desktop.inputGrabs(),
+                                        desktop.clipboard(),
+                                        desktop.pasteKeystrokes(),
+                                        *m_clipboardTurns,
+                                        QCoreApplication::applicationPid(),
+                                        m_multiplexer.get(),
+                                        m_konsoleSessions.get(),
+                                        &desktop.accessibility()};
     m_agentSender = std::make_unique<AgentSender>(sending, AgentSender::Timing{});
     m_agentTerminalSend = std::make_unique<AgentTerminalSend>(*m_agentSender, desktop.accessibility(),
                                                               AgentTerminalSend::Timing{});

@@ -33,6 +33,7 @@
 #include "Platform/X11/X11ActiveWindowTracker.h"
 #include "Platform/X11/X11CompositorStatus.h"
 #include "Platform/X11/X11Connection.h"
+#include "Platform/X11/X11InputGrabs.h"
 #include "Platform/X11/X11PointerPosition.h"
 #include "Platform/X11/X11SelectionOwner.h"
 #include "Platform/X11/X11SessionProbe.h"
@@ -135,6 +136,9 @@ void DesktopAssembly::buildInput(UserDefaults& defaults)
     m_pasteKeystrokes = m_sessionInput->takePasteKeystrokes();
     m_copyChord = m_sessionInput->takeCopyChord();
     m_desktopInput = m_sessionInput->takeDesktopInput();
+    // Another client's keyboard or pointer grab is seen on the X server; under Wayland that holds
+    // XWayland's clients alone, and a free grab says nothing of the native windows.
+    m_inputGrabs = std::make_unique<X11InputGrabs>(m_session.coversWholeDesktop());
     if (!m_compositorWindows) {
         return;
     }

@@ -31,6 +31,7 @@ class DesktopEntryIndex;
 class DesktopInput;
 class DesktopNotifier;
 class DictationPermissions;
+class InputGrabs;
 class KeyEventSource;
 class MicrophoneProbe;
 class NotificationCenter;
@@ -117,6 +118,9 @@ public:
     PasteKeystrokePoster& pasteKeystrokes() { return *m_pasteKeystrokes; }
     // The session's input, wrapped by the compositor's windows where it reports them.
     DesktopInput& desktopInput() { return *m_desktopInput; }
+    // Whether another client holds the keyboard or the pointer, for every road of keys into another
+    // window.
+    InputGrabs& inputGrabs() { return *m_inputGrabs; }
     ProcessTable& processTable() { return *m_processTable; }
     ScreenCaptureSource& screens() { return *m_screens; }
     ScreenContentPicker& screenPicker() { return *m_screenPicker; }
@@ -181,6 +185,7 @@ private:
     // The session's own input, which the compositor's windows wrap where it reports them.
     std::unique_ptr<DesktopInput> m_sessionDesktopInput;
     std::unique_ptr<DesktopInput> m_desktopInput;
+    std::unique_ptr<InputGrabs> m_inputGrabs;
     std::unique_ptr<ProcessTable> m_processTable;
     // The desktop portal's screen cast session, in a Wayland session that offers one.
     std::unique_ptr<ScreenCastPortal> m_screenCast;

@@ -24,6 +24,17 @@ public:
         bool operator==(const Session&) const = default;
     };
 
+    // The processes a session runs, as Konsole tells them.
+    struct SessionProcesses
+    {
+        // The process Konsole started in the tab (its shell, or the command it was told).
+        qint64 process = 0;
+        // The process in front on the tab's terminal.
+        qint64 foreground = 0;
+
+        bool operator==(const SessionProcesses&) const = default;
+    };
+
     virtual ~KonsoleSessions() = default;
 
     // The process that owns the bus name; nothing when no process does.
@@ -32,6 +43,8 @@ public:
     virtual QCoro::Task<std::optional<QList<int>>> sessions(Session session) = 0;
     // The number of the window's current session; nothing when the window does not answer.
     virtual QCoro::Task<std::optional<int>> currentSession(Session session) = 0;
+    // The session's processes; nothing when the session does not answer.
+    virtual QCoro::Task<std::optional<SessionProcesses>> processes(Session session) = 0;
     // Makes the session the window's current one; false when the window did not take the call.
     virtual QCoro::Task<bool> makeCurrent(Session session) = 0;
 };

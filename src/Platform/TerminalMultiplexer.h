@@ -21,11 +21,26 @@ public:
         bool operator==(const Pane&) const = default;
     };
 
+    // What the server tells of one of its panes.
+    struct PaneState
+    {
+        // The process the pane runs (its shell, as the server started it).
+        qint64 process = 0;
+        // The pane's terminal device ("/dev/pts/3").
+        QString terminal;
+        // Keys typed into the pane are repeated into the window's other panes (synchronize-panes).
+        bool synchronized = false;
+
+        bool operator==(const PaneState&) const = default;
+    };
+
     virtual ~TerminalMultiplexer() = default;
 
     // The process the pane runs (its shell, as the server started it); nothing when the server has
     // no such pane.
     virtual QCoro::Task<std::optional<qint64>> paneProcess(Pane pane) = 0;
+    // The pane's process, terminal and synchronization; nothing when the server has no such pane.
+    virtual QCoro::Task<std::optional<PaneState>> paneState(Pane pane) = 0;
     // Pastes the text into the pane as the multiplexer pastes its buffers (bracketed where the
     // pane's program asked for it); false when nothing was delivered.
     virtual QCoro::Task<bool> paste(Pane pane, QString text) = 0;

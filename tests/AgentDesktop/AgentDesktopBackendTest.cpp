@@ -4,6 +4,7 @@
 #include "Platform/Atspi/AtspiAccessibility.h"
 #include "Platform/Process/LinuxChildProcess.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/X11/X11InputGrabs.h"
 #include "Platform/XTest/XTestDesktopInput.h"
 #include "Services/DesktopTool/AgentDesktopBackend.h"
 #include "Services/DesktopTool/DesktopToolRunner.h"
@@ -89,6 +90,7 @@ protected:
     AgentDesktopDesk desk;
     AtspiAccessibility accessibility;
     XTestDesktopInput input;
+    X11InputGrabs grabs{true};
     QTemporaryDir folder;
     UserDefaults defaults{folder.filePath(QStringLiteral("Kestro.conf"))};
     LinuxChildProcessLauncher processes;
@@ -97,8 +99,8 @@ protected:
     // The pictures' folder the application gives it: agent-desktop writes nowhere else.
     AgentDesktopBackend backend{runner, sameText, AppPaths::temporary() + QStringLiteral("/desktop-tool"),
                                 folder.filePath(QStringLiteral("observe")), AgentDesktopBackend::Options{}};
-    UIActuator viaTool{accessibility, input, sameText, QCoreApplication::applicationPid(), timing()};
-    UIActuator native{accessibility, input, sameText, QCoreApplication::applicationPid(), timing()};
+    UIActuator viaTool{accessibility, input, grabs, sameText, QCoreApplication::applicationPid(), timing()};
+    UIActuator native{accessibility, input, grabs, sameText, QCoreApplication::applicationPid(), timing()};
 };
 
 std::string toolkitName(const ::testing::TestParamInfo<Toolkit>& info)

@@ -24,6 +24,7 @@
 #include "KeySender.h"
 #include "Platform/DesktopEntryIndex.h"
 #include "Platform/Fake/FakeDesktopInput.h"
+#include "Platform/Fake/FakeInputGrabs.h"
 #include "Platform/Fake/FakeInstanceBus.h"
 #include "Platform/Fake/FakeInstanceChannel.h"
 #include "Platform/Fake/FakeTrayIcon.h"
@@ -165,9 +166,10 @@ TEST(KestroContentRootTest, TheTerminalToolListensOnceTheFirstWindowIsUp)
     RuntimeFolder runtime;
     SignedInRootHarness harness;
     FakeDesktopInput desktopInput;
-    AgentSender sender(
-        {harness.processTable, desktopInput, harness.clipboard, harness.poster, harness.clipboardTurns},
-        AgentSender::Timing{});
+    FakeInputGrabs grabs;
+    AgentSender sender({harness.processTable, desktopInput, grabs, harness.clipboard, harness.poster,
+                        harness.clipboardTurns},
+                       AgentSender::Timing{});
     AgentTerminalSend terminalSend(sender, harness.accessibility, AgentTerminalSend::Timing{});
     ContentRootPlatform platform = harness.rootPlatform;
     platform.agentSender = &sender;

@@ -2,6 +2,7 @@
 #include "Core/UseCases/TranscriptPasteToFocusedAppUseCase.h"
 #include "Platform/Fake/FakeClipboard.h"
 #include "Platform/Fake/FakeDesktopInput.h"
+#include "Platform/Fake/FakeInputGrabs.h"
 #include "Platform/Fake/FakePasteKeystrokePoster.h"
 #include "Platform/Fake/FakeProcessTable.h"
 #include "Services/CodingAgents/Typing/AgentSender.h"
@@ -39,12 +40,13 @@ protected:
 
     FakeProcessTable processes;
     FakeDesktopInput desktop;
+    FakeInputGrabs grabs;
     FakeClipboard clipboard;
     // Writes what the clipboard held at each paste chord into the desktop's event list.
     FakePasteKeystrokePoster poster{
         clipboard, [this](const QString& text) { desktop.events.append(QStringLiteral("paste ") + text); }};
     ClipboardTurns turns;
-    AgentSender sender{AgentSender::Platform{processes, desktop, clipboard, poster, turns, 1},
+    AgentSender sender{AgentSender::Platform{processes, desktop, grabs, clipboard, poster, turns, 1},
                        AgentSender::Timing{5ms, 5ms, 20ms, 5ms}};
     ClipboardPasteboardWriter writer{clipboard};
     KeystrokePasteCommandInvoker invoker{poster};

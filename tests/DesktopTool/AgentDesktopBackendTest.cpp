@@ -3,6 +3,7 @@
 #include "DesktopToolPeer.h"
 #include "Platform/Fake/FakeAccessibility.h"
 #include "Platform/Fake/FakeDesktopInput.h"
+#include "Platform/Fake/FakeInputGrabs.h"
 #include "Platform/Process/LinuxChildProcess.h"
 #include "Platform/UserDefaults.h"
 #include "Services/DesktopTool/DesktopToolRunner.h"
@@ -141,7 +142,8 @@ protected:
                                 AgentDesktopBackend::Options{1ms}};
     FakeAccessibility accessibility;
     FakeDesktopInput input;
-    UIActuator actuator{accessibility, input, hideTokens, kSelfPid, fast()};
+    FakeInputGrabs grabs;
+    UIActuator actuator{accessibility, input, grabs, hideTokens, kSelfPid, fast()};
 };
 
 TEST_F(AgentDesktopBackendTest, AnObservationIsTheToolsNumberedTextWithItsPicture)
@@ -526,7 +528,7 @@ TEST_F(AgentDesktopBackendTest, PointerClicksNeedTheApplicationInFrontAndFallBac
 // Keys and clicks through the tool go to the window that held the keyboard when the action began:
 // a second window of the same application taking the keyboard while a step of the tool runs ends the
 // action before its next click, its Return or the native click after it; a stop then ends it too.
-TEST_F(AgentDesktopBackendTest, KeysAndClicksStopWhenAnotherWindowTakesTheKeyboardOrAStopComes)
+TEST_F(AgentDesktopBackendTest, KeysAndClicksStopWhenAnotherWindowTakesTheKeyboardAGrabOrAStopComes)
 {
     observe();
     const QString h = QStringLiteral("--headed");
@@ -537,6 +539,8 @@ TEST_F(AgentDesktopBackendTest, KeysAndClicksStopWhenAnotherWindowTakesTheKeyboa
     enum Meanwhile
     {
         SecondWindow,
+        // Another client takes the keyboard's and the pointer's grab (a popup menu).
+        Grab,
         Stop
     };
     const struct
@@ -579,6 +583,24 @@ TEST_F(AgentDesktopBackendTest, KeysAndClicksStopWhenAnotherWindowTakesTheKeyboa
          {{"click", h, "@b"}},
          QStringLiteral("NOT_FRONT"),
          notFront},
+        {"the Return after the tool's typing, a grab",
+         QStringLiteral("type_text"),
+         {{"el", 4}, {"text", "hi"}, {"submit", true}},
+         QStringLiteral("type"),
+         {},
+         Grab,
+         {{"type", "@e", "hi"}},
+         QStringLiteral("NOT_FRONT"),
+         notFront + QStringLiteral(" (набрано 2 симв., Enter не нажат)")},
+        {"the pointer click after a refused press, a grab",
+         QStringLiteral("press"),
+         {{"el", 2}},
+         QStringLiteral("click"),
+         refusedSafely,
+         Grab,
+         {{"click", h, "@b"}},
+         QStringLiteral("NOT_FRONT"),
+         notFront},
         {"the pointer click after a refused press, a stop",
          QStringLiteral("press"),
          {{"el", 2}},
@@ -601,6 +623,7 @@ TEST_F(AgentDesktopBackendTest, KeysAndClicksStopWhenAnotherWindowTakesTheKeyboa
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         input.activeWindowId = 7;
+        grabs.keyboardHolder = grabs.pointerHolder = InputGrabs::Holder::Nobody;
         input.events.clear();
         peer.clearCalls();
         peer.drop(QStringLiteral("open"));
@@ -617,6 +640,8 @@ TEST_F(AgentDesktopBackendTest, KeysAndClicksStopWhenAnotherWindowTakesTheKeyboa
             watch.stop();
             if (c.meanwhile == SecondWindow) {
                 input.activeWindowId = 8;
+            } else if (c.meanwhile == Grab) {
+                grabs.keyboardHolder = grabs.pointerHolder = InputGrabs::Holder::Another;
             } else {
                 actuator.stopInput();
             }

@@ -2,6 +2,7 @@
 
 #include "Platform/Fake/FakeAccessibility.h"
 #include "Platform/Fake/FakeDesktopInput.h"
+#include "Platform/Fake/FakeInputGrabs.h"
 #include "Platform/UserDefaults.h"
 #include "Services/UIActuation/UIActuator.h"
 
@@ -97,7 +98,8 @@ protected:
     UserDefaults defaults{settingsFolder.filePath(QStringLiteral("Kestro.conf"))};
     FakeAccessibility accessibility;
     FakeDesktopInput input;
-    UIActuator actuator{accessibility, input, [](const QString& text) { return text; }, 1, fast()};
+    FakeInputGrabs grabs;
+    UIActuator actuator{accessibility, input, grabs, [](const QString& text) { return text; }, 1, fast()};
     QTemporaryDir folder;
     QDBusConnection sender =
         QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("debug-sender"));

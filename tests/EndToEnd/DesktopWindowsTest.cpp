@@ -5,6 +5,7 @@
 #include "DesktopKind.h"
 #include "EndToEndSession.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
+#include "Platform/X11/X11InputGrabs.h"
 #include "Platform/XTest/XTestDesktopInput.h"
 #include "X11Desktop.h"
 
@@ -152,8 +153,13 @@ protected:
     X11Desktop x;
     AtspiAccessibility accessibility;
     XTestDesktopInput input;
-    UIActuator actuator{accessibility, input, [](const QString& text) { return text; },
-                        QCoreApplication::applicationPid(), timing()};
+    X11InputGrabs grabs{true};
+    UIActuator actuator{accessibility,
+                        input,
+                        grabs,
+                        [](const QString& text) { return text; },
+                        QCoreApplication::applicationPid(),
+                        timing()};
 };
 
 TEST_P(DesktopWindowsTest, AWindowThatNamesNoProcessIsObservedAndTypedInto)

@@ -5,12 +5,15 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 #include <set>
+
+#include <csignal>
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -171,6 +174,56 @@ TEST(ProcProcessTableTest, TheMachinesTableHasThisProgramAndNoKernelThread)
     for (const ProcessRow& row : rows) {
         EXPECT_FALSE(kernelThreads.contains(row.pid)) << row.name.toStdString();
     }
+}
+
+// A process's state, group, controlling terminal and the group in front on it, from its stat line
+// whatever its name holds; a stopped child reads stopped.
+TEST(ProcProcessTableTest, AProcessRowTellsItsStateAndTerminal)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    write(root.filePath(QStringLiteral("400/stat")),
+          "400 (a) (b) c) T 399 400 400 34817 412 4194560 0 0 0 0 0 0\n");
+    write(root.filePath(QStringLiteral("401/stat")), "401 (bash) S 399 401 401 0 -1 4194560 0 0 0 0 0 0\n");
+    ProcProcessTable table(root.path());
+
+    const std::optional<ProcessRow> stopped = table.row(400);
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(stopped->name, QStringLiteral("a) (b) c"));
+    EXPECT_EQ(stopped->ppid, 399);
+    EXPECT_EQ(stopped->state, 'T');
+    EXPECT_FALSE(stopped->isRunning());
+    EXPECT_EQ(stopped->processGroup, 400);
+    EXPECT_EQ(terminalDevicePath(stopped->terminal), QStringLiteral("/dev/pts/1"));
+    EXPECT_EQ(stopped->terminalGroup, 412);
+    EXPECT_FALSE(stopped->holdsItsTerminal());
+    const std::optional<ProcessRow> detached = table.row(401);
+    ASSERT_TRUE(detached);
+    EXPECT_TRUE(detached->isRunning());
+    EXPECT_EQ(detached->terminal, 0U);
+    EXPECT_FALSE(detached->holdsItsTerminal());
+    EXPECT_FALSE(table.row(402));
+
+    // The kernel's encoding: minor bits 0-7 and 20-31, major bits 8-19.
+    EXPECT_EQ(terminalDevicePath((136U << 8) | (300U & 0xff) | ((300U >> 8) << 20)),
+              QStringLiteral("/dev/pts/300"));
+    EXPECT_EQ(terminalDevicePath((137U << 8) | 5U), QStringLiteral("/dev/pts/261"));
+    EXPECT_EQ(terminalDevicePath((4U << 8) | 2U), QStringLiteral("/dev/tty2"));
+    EXPECT_EQ(terminalDevicePath((5U << 8) | 1U), QString());
+
+    QProcess child;
+    child.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_EQ(::kill(pid_t(child.processId()), SIGSTOP), 0);
+    ProcProcessTable machine;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::optional<ProcessRow> row = machine.row(qint32(child.processId()));
+            return row && row->state == 'T';
+        },
+        10000));
+    child.kill();
+    child.waitForFinished();
 }
 
 // The named variables of a process's environment, and nothing of another user's process (its

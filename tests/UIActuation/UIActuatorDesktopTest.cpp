@@ -4,8 +4,10 @@
 
 #include "AccessibilityBusSession.h"
 #include "BuildTreePath.h"
+#include "GrabbingWindow.h"
 #include "Platform/Atspi/AtSpiAccessibilityBus.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
+#include "Platform/X11/X11InputGrabs.h"
 #include "Platform/X11/X11OnDemandConnection.h"
 #include "Platform/XTest/XTestDesktopInput.h"
 #include "Platform/XTest/XTestTextKeys.h"
@@ -28,6 +30,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <gtest/gtest.h>
 
@@ -222,7 +225,11 @@ protected:
         startClient({kSecret});
     }
 
-    void TearDown() override { stop(client); }
+    void TearDown() override
+    {
+        grabber.end();
+        stop(client);
+    }
 
     // The fixture of the toolkit, with these arguments, its window shown.
     void startClient(const QStringList& arguments)
@@ -319,12 +326,18 @@ protected:
     std::unique_ptr<QLineEdit> thief;
     int thiefReturns = 0;
     QProcess client;
+    GrabbingWindow grabber{buildTreePath(KESTRO_TEST_GRABBER)};
     QByteArray output;
     AtspiAccessibility accessibility;
     XTestDesktopInput input;
     SteeredInput steered{input};
-    UIActuator actuator{accessibility, steered, [](const QString& text) { return text; },
-                        QCoreApplication::applicationPid(), timing()};
+    X11InputGrabs grabs{true};
+    UIActuator actuator{accessibility,
+                        steered,
+                        grabs,
+                        [](const QString& text) { return text; },
+                        QCoreApplication::applicationPid(),
+                        timing()};
 };
 
 TEST_P(UIActuatorDesktopTest, ObservesAndOperatesARealWindow)
@@ -718,6 +731,115 @@ TEST_P(UIActuatorDesktopTest, KeysStopWhenADialogOfTheSameApplicationTakesTheFoc
     }
 }
 
+// Another program's override-redirect window takes the keyboard's and the pointer's grab while an
+// action is on its way, the fixture's window still the active one: the field keeps what reached it
+// before, the grabbing program gets no key, no Return and no click, and the answer says how far the
+// action got.
+TEST_P(UIActuatorDesktopTest, AGrabbingWindowOfAnotherProgramStopsKeysAndClicks)
+{
+    const UIObservation observation = observeOnceReady();
+    const int name = numberOf(observation, QStringLiteral("TextField"), QStringLiteral("Name"));
+    const int ok = numberOf(observation, QStringLiteral("Button"), QStringLiteral("OK"));
+    ASSERT_GT(name, 0) << observation.tree.toStdString();
+    ASSERT_GT(ok, 0) << observation.tree.toStdString();
+    // Sixteen distinct letters make one chunk each: 2000 characters in 125 chunks.
+    const QString sixteen = QStringLiteral("abcdefghijklmnop");
+    const QString notFront = QStringLiteral("не удалось вывести приложение вперёд");
+    const struct
+    {
+        FocusTakenMidway taken;
+        bool behindAnother;
+    } cases[] = {
+        {{"type_text",
+          "type_text",
+          {{"el", name}, {"text", sixteen.repeated(125)}, {"submit", true}},
+          SteeredInput::Step::Typed,
+          5,
+          notFront + QStringLiteral(" (набрано 80 симв.)"),
+          sixteen.repeated(5)},
+         false},
+        {{"press_keys",
+          "press_keys",
+          {{"keys", QJsonArray{"x", "y", "return"}}},
+          SteeredInput::Step::Pressed,
+          1,
+          notFront + QStringLiteral(" (нажато 1 из 3)"),
+          sixteen.repeated(5) + QStringLiteral("x")},
+         false},
+        {{"click",
+          "click",
+          {{"el", ok}},
+          SteeredInput::Step::Activated,
+          1,
+          notFront,
+          sixteen.repeated(5) + QStringLiteral("x")},
+         true},
+    };
+    for (const auto& each : cases) {
+        const FocusTakenMidway& c = each.taken;
+        SCOPED_TRACE(c.name);
+        if (each.behindAnother) {
+            putAnotherWindowInFront();
+        }
+        int steps = 0;
+        steered.then = [&](SteeredInput::Step step) {
+            if (step == c.step && ++steps == c.steps) {
+                ASSERT_TRUE(grabber.start(kCeilingMs)) << "the other program never grabbed";
+            }
+        };
+        const UIActionResult result = act(c.action, c.params);
+        steered.then = nullptr;
+        EXPECT_EQ(result.error, QStringLiteral("NOT_FRONT"));
+        EXPECT_EQ(result.detail, c.detail);
+        EXPECT_EQ(grabber.end(), QByteArray()) << "the other program got keys or clicks";
+        EXPECT_TRUE(waitForLine(QStringLiteral("text %1").arg(c.field).toUtf8())) << output.toStdString();
+        EXPECT_FALSE(output.contains("clicked OK")) << output.toStdString();
+    }
+    const QStringList fieldTexts =
+        QString::fromUtf8(output).split(u'\n').filter(QRegularExpression(QStringLiteral("^text ")));
+    ASSERT_FALSE(fieldTexts.isEmpty());
+    EXPECT_EQ(fieldTexts.constLast(), QStringLiteral("text ") + sixteen.repeated(5) + QStringLiteral("x"));
+}
+
+// A popup menu of the application being typed into opens while the text is on its way and takes
+// the keyboard's grab, its window the active one still: the menu gets no key and no Return (its
+// entries stay untouched), the field keeps what reached it before, and the answer says how far the
+// typing got.
+TEST_P(UIActuatorDesktopTest, APopupMenuOfTheSameApplicationStopsTheTyping)
+{
+    stop(client);
+    startClient({kSecret, QStringLiteral("popup")});
+    const UIObservation observation = observeOnceReady();
+    const int name = numberOf(observation, QStringLiteral("TextField"), QStringLiteral("Name"));
+    ASSERT_GT(name, 0) << observation.tree.toStdString();
+    const QString sixteen = QStringLiteral("abcdefghijklmnop");
+    int steps = 0;
+    steered.then = [&](SteeredInput::Step step) {
+        // The field holds 64 characters after the fourth chunk: the menu opens then and grabs.
+        if (step != SteeredInput::Step::Typed || ++steps != 4) {
+            return;
+        }
+        ASSERT_TRUE(waitForLine("menu open")) << output.toStdString();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return grabs.keyboard() == InputGrabs::Holder::Another; }, kCeilingMs))
+            << "the menu never took the keyboard";
+    };
+    const UIActionResult result =
+        act(QStringLiteral("type_text"), {{QStringLiteral("el"), name},
+                                          {QStringLiteral("text"), sixteen.repeated(12)},
+                                          {QStringLiteral("submit"), true}});
+    steered.then = nullptr;
+    EXPECT_EQ(result.error, QStringLiteral("NOT_FRONT"));
+    EXPECT_EQ(result.detail, QStringLiteral("не удалось вывести приложение вперёд (набрано 64 симв.)"));
+    EXPECT_TRUE(waitForLine("text " + sixteen.repeated(4).toUtf8())) << output.toStdString();
+    QTest::qWait(200);
+    output += client.readAllStandardOutput();
+    const QStringList lines = QString::fromUtf8(output).split(u'\n');
+    EXPECT_FALSE(lines.contains(QStringLiteral("menu Copy"))) << output.toStdString();
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^text "))).constLast(),
+              QStringLiteral("text ") + sixteen.repeated(4));
+}
+
 // The companion is switched off while the action waits for its application to come to the front,
 // with more actions queued behind it: nothing is typed, pressed or closed, and the fixture lives on.
 TEST_P(UIActuatorDesktopTest, AStopDuringTheFrontWaitTypesPressesAndClosesNothing)
@@ -864,7 +986,8 @@ QString focusedLine(const UIObservation& observation)
 
 // The highlighted entry of an open menu is where the keyboard acts: it is the observation's focus,
 // numbered where the menu lives (Qt keeps its menus in the window's tree, GTK pops its menus up in
-// windows of their own, which follow the window's tree), and its number reaches it.
+// windows of their own, which follow the window's tree), and its number reaches it through the
+// entry's own action; the menu holds the keyboard's grab, so the actuator's own keys never go.
 TEST_P(UIActuatorDesktopTest, TheHighlightedEntryOfAnOpenMenuIsTheFocus)
 {
     const UIObservation before = observeOnceReady();
@@ -876,12 +999,18 @@ TEST_P(UIActuatorDesktopTest, TheHighlightedEntryOfAnOpenMenuIsTheFocus)
     if (!qt) {
         ASSERT_TRUE(waitForLine("popup"));
     }
+    // The open menu holds the keyboard: the actuator's keys would go to it whatever the window in
+    // front, so it presses none.
+    const UIActionResult refused = act(QStringLiteral("press_keys"), {{QStringLiteral("keys"), "down"}});
+    EXPECT_EQ(refused.error, QStringLiteral("NOT_FRONT")) << refused.detail.toStdString();
+    EXPECT_EQ(refused.detail, QStringLiteral("не удалось вывести приложение вперёд (нажато 0 из 1)"));
     const QString entry = qt ? QStringLiteral("Save…") : QStringLiteral("Copy");
     const QString expectedLine = QStringLiteral("MenuItem \"%1\"").arg(entry);
     UIObservation open;
+    // The user moves through the menu.
     const bool reached = QTest::qWaitFor(
         [&] {
-            act(QStringLiteral("press_keys"), {{QStringLiteral("keys"), "down"}});
+            input.pressKeys({}, XK_Down);
             open = QCoro::waitFor(actuator.observe(client.processId()));
             return focusedLine(open).contains(expectedLine);
         },

@@ -2,6 +2,7 @@
 
 #include "Platform/Fake/FakeAccessibility.h"
 #include "Platform/Fake/FakeDesktopInput.h"
+#include "Platform/Fake/FakeInputGrabs.h"
 #include "Services/UIActuation/UIActuator.h"
 
 #include <QCoro/QCoroTask>
@@ -137,7 +138,8 @@ protected:
 
     FakeAccessibility accessibility;
     FakeDesktopInput input;
-    UIActuator actuator{accessibility, input, maskTokens, kOwnPid, fast()};
+    FakeInputGrabs grabs;
+    UIActuator actuator{accessibility, input, grabs, maskTokens, kOwnPid, fast()};
     AccessibleRef app, window, menuBar, fileMenu, saveAs, button, password, field, list, row;
 };
 

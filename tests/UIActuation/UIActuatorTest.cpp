@@ -287,7 +287,9 @@ protected:
 
     FakeAccessibility accessibility;
     FakeDesktopInput input;
-    UIActuator actuator{accessibility, input, [](const QString& text) { return text; }, kOwnPid, timing()};
+    FakeInputGrabs grabs;
+    UIActuator actuator{accessibility, input,   grabs, [](const QString& text) { return text; },
+                        kOwnPid,       timing()};
 };
 
 TEST_F(UITreeRulesTest, ElementsStayOrGiveWayToTheirChildrenAsTheRulesSay)

@@ -5,7 +5,8 @@
 # "clicked OK", "menu Save", "menu Notes", "popup", "menu Copy" or "text <name field's text>". The
 # password's text is never printed. With a second argument "dialog", a dialog of the window's own
 # opens once the name field holds 50 characters and takes the focus: it prints "dialog" when it
-# opens, then "dialog text <its field's text>" and "dialog return".
+# opens, then "dialog text <its field's text>" and "dialog return". With "popup", the "More" menu
+# pops up under the name field once it holds 64 characters: it prints "menu open".
 import sys
 
 import gi
@@ -104,6 +105,17 @@ def main():
 
     if len(sys.argv) > 2 and sys.argv[2] == "dialog":
         name.connect("changed", dialog_opener(window))
+    if len(sys.argv) > 2 and sys.argv[2] == "popup":
+        opened = []
+
+        def open_menu(entry):
+            if opened or len(entry.get_text()) < 64:
+                return
+            opened.append(True)
+            more_menu.popup_at_widget(entry, Gdk.Gravity.SOUTH_WEST, Gdk.Gravity.NORTH_WEST, None)
+            say("menu open")
+
+        name.connect("changed", open_menu)
 
     window.add(box)
     window.set_default_size(400, 300)

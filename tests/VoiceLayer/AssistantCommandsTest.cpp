@@ -5,6 +5,7 @@
 #include "Platform/Fake/FakeChildProcess.h"
 #include "Platform/Fake/FakeDesktopInput.h"
 #include "Platform/Fake/FakeFileWatch.h"
+#include "Platform/Fake/FakeInputGrabs.h"
 #include "Platform/Fake/FakeUrlOpener.h"
 #include "Services/CodingAgents/Sessions/AgentSessionWatcher.h"
 #include "Services/CodingAgents/Sessions/LiveAgentSessions.h"
@@ -123,7 +124,8 @@ protected:
     FakeUrlOpener urlOpener;
     FakeAccessibility accessibility;
     FakeDesktopInput input;
-    UIActuator actuator{accessibility, input, [](const QString& text) { return text; }, 1,
+    FakeInputGrabs grabs;
+    UIActuator actuator{accessibility,       input, grabs, [](const QString& text) { return text; }, 1,
                         UIActuator::Timing{}};
     VoiceLayerModel model;
     ManualScheduler scheduler;
@@ -463,6 +465,8 @@ TEST_F(AssistantCommandsTest, ATextForAnAgentGoesIntoTheWindowOfItsSessionOnly)
         QString error;
         QString detail;
         QStringList events;
+        // The agent's state: 'T' is stopped with Control+Z.
+        char state = 'S';
     } cases[] = {
         {"the other window in front",
          names21,
@@ -478,11 +482,29 @@ TEST_F(AssistantCommandsTest, ATextForAnAgentGoesIntoTheWindowOfItsSessionOnly)
          QStringLiteral("NOT_FRONT"),
          QStringLiteral("вставлено в Xfce4-terminal, Enter не нажат"),
          {QStringLiteral("activate 21"), paste}},
-        {"the terminal names no window", {}, false, false, QStringLiteral("NO_HOST_APP"), {}, {}},
+        {"the terminal names no window",
+         {},
+         false,
+         false,
+         QStringLiteral("NO_HOST_APP"),
+         QStringLiteral("не знаю точно, в каком окне и вкладке терминала работает агент — запустите его в "
+                        "отдельном окне терминала или в tmux."),
+         {}},
+        {"the agent is stopped",
+         names21,
+         false,
+         false,
+         QStringLiteral("NO_HOST_APP"),
+         QStringLiteral(
+             "агент остановлен (Control+Z), его терминал сейчас у оболочки — верните его командой fg "
+             "в его терминале."),
+         {},
+         'T'},
     };
     int answered = 0;
     for (const auto& c : cases) {
         desktop.setTerminalEnvironment(200, 210, c.environment);
+        desktop.processes.update(210, [&c](ProcessRow& row) { row.state = c.state; });
         desktop.desktop.events.clear();
         desktop.desktop.active = 200;
         desktop.desktop.activeWindowId = 22;
@@ -507,6 +529,7 @@ TEST_F(AssistantCommandsTest, ATextForAnAgentGoesIntoTheWindowOfItsSessionOnly)
 
     // Switched off once the text is pasted: no Return follows, and nothing is answered.
     desktop.setTerminalEnvironment(200, 210, names21);
+    desktop.processes.update(210, [](ProcessRow& row) { row.state = 'S'; });
     desktop.desktop.events.clear();
     desktop.desktop.activeWindowId = 22;
     desktop.afterPaste = [this] { commands->stop(); };

@@ -8,6 +8,7 @@
 #include "Platform/Fake/FakeChildProcess.h"
 #include "Platform/Fake/FakeDesktopInput.h"
 #include "Platform/Fake/FakeFileWatch.h"
+#include "Platform/Fake/FakeInputGrabs.h"
 #include "Platform/Fake/FakeProcessTable.h"
 #include "Platform/Fake/FakeSpeechOutput.h"
 #include "Platform/Fake/FakeSpeechSynthesizer.h"
@@ -188,7 +189,8 @@ protected:
     std::unique_ptr<ContextEngine> context;
     // The interface the assistant observes and acts in: an application over the same fake tree.
     FakeDesktopInput input;
-    UIActuator actuator{accessibility, input, [](const QString& text) { return text; }, 1,
+    FakeInputGrabs grabs;
+    UIActuator actuator{accessibility,       input, grabs, [](const QString& text) { return text; }, 1,
                         UIActuator::Timing{}};
     std::unique_ptr<AgentSessionWatcher> agentSessions;
     // The coding agents running now, as the tests list them: working folder -> its terminal.

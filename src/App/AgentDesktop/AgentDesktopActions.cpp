@@ -36,11 +36,11 @@ std::optional<QPoint> point(const QString& text)
 
 } // namespace
 
-AgentDesktopActions::AgentDesktopActions(Accessibility& accessibility, DesktopInput& input,
+AgentDesktopActions::AgentDesktopActions(Accessibility& accessibility, DesktopInput& input, InputGrabs& grabs,
                                          ScreenCaptureSource& windows, AgentDesktopSession& session,
                                          UITextMask mask, QObject* parent)
     : QObject(parent), m_accessibility(accessibility), m_input(input), m_windows(windows), m_session(session),
-      m_front(input, m_registry, QCoreApplication::applicationPid(), UIActionTiming{}),
+      m_front(input, grabs, m_registry, QCoreApplication::applicationPid(), UIActionTiming{}),
       m_elements(accessibility, input, m_registry, m_front, mask),
       m_inputs(accessibility, input, m_registry, m_front, UIActionTiming{})
 {}

@@ -33,8 +33,9 @@ public:
         QString name;
     };
 
-    AgentDesktopActions(Accessibility& accessibility, DesktopInput& input, ScreenCaptureSource& windows,
-                        AgentDesktopSession& session, UITextMask mask, QObject* parent = nullptr);
+    AgentDesktopActions(Accessibility& accessibility, DesktopInput& input, InputGrabs& grabs,
+                        ScreenCaptureSource& windows, AgentDesktopSession& session, UITextMask mask,
+                        QObject* parent = nullptr);
 
     // click, right-click, focus, set-value, type, get, scroll: on the element of the reference.
     QCoro::Task<AgentDesktopAnswer> onElement(AgentDesktopArguments arguments);

@@ -34,9 +34,9 @@ bool isOwnProcess(qint64 pid)
 
 } // namespace
 
-AgentDesktopProgram::AgentDesktopProgram(Accessibility& accessibility, DesktopInput& input,
+AgentDesktopProgram::AgentDesktopProgram(Accessibility& accessibility, DesktopInput& input, InputGrabs& grabs,
                                          ScreenCaptureSource& windows, Mask mask, QObject* parent)
-    : QObject(parent), m_accessibility(accessibility), m_input(input), m_windows(windows),
+    : QObject(parent), m_accessibility(accessibility), m_input(input), m_grabs(grabs), m_windows(windows),
       m_mask(std::move(mask))
 {}
 
@@ -158,7 +158,7 @@ QCoro::Task<AgentDesktopAnswer> AgentDesktopProgram::inSession(AgentDesktopArgum
                                                                AgentDesktopSession& session)
 {
     const QString command = arguments.command();
-    AgentDesktopActions actions(m_accessibility, m_input, m_windows, session, m_mask);
+    AgentDesktopActions actions(m_accessibility, m_input, m_grabs, m_windows, session, m_mask);
     if (isElementCommand(command)) {
         co_return co_await actions.onElement(arguments);
     }

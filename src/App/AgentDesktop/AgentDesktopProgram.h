@@ -14,6 +14,7 @@
 class Accessibility;
 class AgentDesktopSession;
 class DesktopInput;
+class InputGrabs;
 class ScreenCaptureSource;
 
 // agent-desktop: observing and operating other applications' windows for the coding agents and
@@ -28,8 +29,8 @@ class AgentDesktopProgram : public QObject
 public:
     using Mask = std::function<QString(const QString&)>;
 
-    AgentDesktopProgram(Accessibility& accessibility, DesktopInput& input, ScreenCaptureSource& windows,
-                        Mask mask, QObject* parent = nullptr);
+    AgentDesktopProgram(Accessibility& accessibility, DesktopInput& input, InputGrabs& grabs,
+                        ScreenCaptureSource& windows, Mask mask, QObject* parent = nullptr);
 
     // The words after the program's name; the session named by AGENT_DESKTOP_SESSION, if any.
     QCoro::Task<AgentDesktopAnswer> run(QStringList words, std::optional<QString> session);
@@ -50,6 +51,7 @@ private:
 
     Accessibility& m_accessibility;
     DesktopInput& m_input;
+    InputGrabs& m_grabs;
     ScreenCaptureSource& m_windows;
     Mask m_mask;
 };

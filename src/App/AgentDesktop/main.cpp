@@ -4,6 +4,8 @@
 
 #include "App/AgentDesktop/AgentDesktopProgram.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
+#include "Platform/SessionEnvironment.h"
+#include "Platform/X11/X11InputGrabs.h"
 #include "Platform/X11Capture/X11ScreenCaptureSource.h"
 #include "Platform/XTest/XTestDesktopInput.h"
 #include "Services/ContextEngine/SecretMasker.h"
@@ -32,8 +34,9 @@ int main(int argc, char** argv)
 
     AtspiAccessibility accessibility;
     XTestDesktopInput input;
+    X11InputGrabs grabs(SessionEnvironment::sessionType() == SessionCapabilities::SessionType::X11);
     X11ScreenCaptureSource windows;
-    AgentDesktopProgram program(accessibility, input, windows, &SecretMasker::mask);
+    AgentDesktopProgram program(accessibility, input, grabs, windows, &SecretMasker::mask);
     const AgentDesktopAnswer answer = QCoro::waitFor(
         program.run(words, session.isEmpty() ? std::nullopt : std::optional(QString::fromUtf8(session))));
 

@@ -15,6 +15,8 @@ public:
         int current = 0;
         // A window that keeps its current session whatever it is asked.
         bool refusesSwitch = false;
+        // The processes of each session, by its number.
+        QHash<int, SessionProcesses> processes;
     };
 
     QHash<QString, qint64> owners;
@@ -34,6 +36,14 @@ public:
     {
         const Window* window = find(session);
         co_return window ? std::optional(window->current) : std::nullopt;
+    }
+    QCoro::Task<std::optional<SessionProcesses>> processes(Session session) override
+    {
+        const Window* window = find(session);
+        if (!window || !window->processes.contains(session.session)) {
+            co_return std::nullopt;
+        }
+        co_return window->processes.value(session.session);
     }
     QCoro::Task<bool> makeCurrent(Session session) override
     {

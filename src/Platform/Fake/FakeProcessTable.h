@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <functional>
+
 // A process table written by hand: rows, argument vectors, working folders and environments.
 class FakeProcessTable : public ProcessTable
 {
@@ -35,6 +37,20 @@ public:
             rows.append(process.row);
         }
         return rows;
+    }
+    std::optional<ProcessRow> row(qint32 pid) override
+    {
+        const Process* process = find(pid);
+        return process ? std::optional(process->row) : std::nullopt;
+    }
+    // Changes a process's row (its state, its terminal's group) as the kernel would.
+    void update(qint32 pid, const std::function<void(ProcessRow&)>& change)
+    {
+        for (Process& process : m_processes) {
+            if (process.row.pid == pid) {
+                change(process.row);
+            }
+        }
     }
     // The processes whose command line or folder was read, in the order asked.
     const QList<qint32>& read() const { return m_read; }

@@ -3,6 +3,7 @@
 #include "Platform/TerminalMultiplexer.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 // A multiplexer of the panes it is told, recording what reached each ("%1 paste <text>",
@@ -12,6 +13,9 @@ class FakeTerminalMultiplexer : public TerminalMultiplexer
 public:
     // Each pane's process, by the pane's id.
     QHash<QString, qint64> panes;
+    // Each pane's terminal, by the pane's id; and the panes whose keys go to the window's others.
+    QHash<QString, QString> terminals;
+    QSet<QString> synchronized;
     QStringList events;
     // The pane closes after the paste, before the Return.
     bool closeAfterPaste = false;
@@ -19,6 +23,14 @@ public:
     QCoro::Task<std::optional<qint64>> paneProcess(Pane pane) override
     {
         co_return panes.contains(pane.pane) ? std::optional(panes.value(pane.pane)) : std::nullopt;
+    }
+    QCoro::Task<std::optional<PaneState>> paneState(Pane pane) override
+    {
+        if (!panes.contains(pane.pane)) {
+            co_return std::nullopt;
+        }
+        co_return PaneState{panes.value(pane.pane), terminals.value(pane.pane),
+                            synchronized.contains(pane.pane)};
     }
     QCoro::Task<bool> paste(Pane pane, QString text) override
     {

@@ -20,9 +20,27 @@ QDBusMessage windowCall(const KonsoleSessions::Session& session, const QString& 
                                           QStringLiteral("org.kde.konsole.Window"), method);
 }
 
+QDBusMessage sessionCall(const KonsoleSessions::Session& session, const QString& method)
+{
+    return QDBusMessage::createMethodCall(session.service,
+                                          QStringLiteral("/Sessions/") + QString::number(session.session),
+                                          QStringLiteral("org.kde.konsole.Session"), method);
+}
+
 bool answered(const QDBusMessage& reply)
 {
     return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+// A process id Konsole answered; nothing for no answer or no process.
+std::optional<qint64> processIn(const QDBusMessage& reply)
+{
+    if (!answered(reply) || reply.arguments().isEmpty()) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 process = reply.arguments().constFirst().toLongLong(&ok);
+    return ok && process > 0 ? std::optional(process) : std::nullopt;
 }
 
 } // namespace
@@ -64,6 +82,21 @@ QCoro::Task<std::optional<int>> DBusKonsoleSessions::currentSession(Session sess
         co_return std::nullopt;
     }
     co_return reply.arguments().constFirst().toInt();
+}
+
+QCoro::Task<std::optional<KonsoleSessions::SessionProcesses>> DBusKonsoleSessions::processes(Session session)
+{
+    const std::optional<qint64> process =
+        processIn(co_await konsoleCall(sessionCall(session, QStringLiteral("processId"))));
+    if (!process) {
+        co_return std::nullopt;
+    }
+    const std::optional<qint64> foreground =
+        processIn(co_await konsoleCall(sessionCall(session, QStringLiteral("foregroundProcessId"))));
+    if (!foreground) {
+        co_return std::nullopt;
+    }
+    co_return SessionProcesses{*process, *foreground};
 }
 
 QCoro::Task<bool> DBusKonsoleSessions::makeCurrent(Session session)

@@ -25,7 +25,8 @@ std::optional<QByteArray> readBounded(const QString& path, qint64 bound)
     return file.read(bound);
 }
 
-// "pid (name) state ppid ...": the name may hold blanks and parentheses, so it ends at the last ")".
+// "pid (name) state ppid pgrp session tty_nr tpgid ...": the name may hold blanks and parentheses,
+// so it ends at the last ")".
 std::optional<ProcessRow> parseStat(QByteArrayView stat)
 {
     const qsizetype open = stat.indexOf('(');
@@ -34,16 +35,30 @@ std::optional<ProcessRow> parseStat(QByteArrayView stat)
     if (open < 0 || close < open || stat.size() < close + 4) {
         return std::nullopt;
     }
-    const QByteArrayView rest = stat.sliced(close + 4);
-    bool pidOk = false;
-    bool ppidOk = false;
     ProcessRow row;
+    bool pidOk = false;
     row.pid = stat.first(open).trimmed().toInt(&pidOk);
-    const qsizetype parentEnd = rest.indexOf(' ');
-    row.ppid = rest.first(parentEnd < 0 ? rest.size() : parentEnd).toInt(&ppidOk);
     row.name = QString::fromUtf8(stat.sliced(open + 1, close - open - 1));
+    row.state = stat.at(close + 2);
+    // The numbers after the state: the parent, the group, the session, the terminal, its group.
+    const QList<QByteArray> fields = stat.sliced(close + 4).toByteArray().split(' ');
+    const auto number = [&fields](qsizetype index, bool* ok) {
+        return index < fields.size() ? fields.at(index).trimmed().toLongLong(ok) : (*ok = false, 0LL);
+    };
+    bool ppidOk = false;
+    row.ppid = qint32(number(0, &ppidOk));
     if (!pidOk || !ppidOk) {
         return std::nullopt;
+    }
+    bool ok = false;
+    if (const qint64 group = number(1, &ok); ok) {
+        row.processGroup = qint32(group);
+    }
+    if (const qint64 terminal = number(3, &ok); ok) {
+        row.terminal = quint32(terminal);
+    }
+    if (const qint64 terminalGroup = number(4, &ok); ok) {
+        row.terminalGroup = qint32(terminalGroup);
     }
     return row;
 }
@@ -146,6 +161,17 @@ QList<ProcessRow> ProcProcessTable::rows()
     std::sort(rows.begin(), rows.end(),
               [](const ProcessRow& a, const ProcessRow& b) { return a.pid < b.pid; });
     return rows;
+}
+
+std::optional<ProcessRow> ProcProcessTable::row(qint32 pid)
+{
+    const int folder = ::open(QFile::encodeName(m_root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        return std::nullopt;
+    }
+    std::optional<ProcessRow> row = readStat(folder, QByteArray::number(pid).constData());
+    ::close(folder);
+    return row;
 }
 
 std::optional<QStringList> ProcProcessTable::arguments(qint32 pid)

@@ -39,17 +39,26 @@ QCoro::Task<std::optional<QByteArray>> TmuxMultiplexer::tmux(Pane pane, QStringL
 
 QCoro::Task<std::optional<qint64>> TmuxMultiplexer::paneProcess(Pane pane)
 {
-    // A target that names no pane prints nothing.
-    const std::optional<QByteArray> answer =
-        co_await tmux(pane, {QStringLiteral("display-message"), QStringLiteral("-p"), QStringLiteral("-t"),
-                             pane.pane, QStringLiteral("#{pane_id} #{pane_pid}")});
-    const QStringList fields = QString::fromUtf8(answer.value_or(QByteArray()).trimmed()).split(u' ');
+    const std::optional<PaneState> state = co_await paneState(pane);
+    co_return state ? std::optional(state->process) : std::nullopt;
+}
+
+QCoro::Task<std::optional<TerminalMultiplexer::PaneState>> TmuxMultiplexer::paneState(Pane pane)
+{
+    // A target that names no pane prints nothing. The terminal's path comes last: it is the one
+    // field that could hold a blank.
+    const std::optional<QByteArray> answer = co_await tmux(
+        pane, {QStringLiteral("display-message"), QStringLiteral("-p"), QStringLiteral("-t"), pane.pane,
+               QStringLiteral("#{pane_id} #{pane_pid} #{pane_synchronized} #{pane_tty}")});
+    const QString line = QString::fromUtf8(answer.value_or(QByteArray()).trimmed());
+    const QStringList fields = line.split(u' ');
     bool ok = false;
     const qint64 process = fields.value(1).toLongLong(&ok);
-    if (fields.size() != 2 || fields.constFirst() != pane.pane || !ok || process <= 0) {
+    if (fields.size() < 4 || fields.constFirst() != pane.pane || !ok || process <= 0) {
         co_return std::nullopt;
     }
-    co_return process;
+    const QString terminal = line.section(u' ', 3);
+    co_return PaneState{process, terminal, fields.at(2) != QStringLiteral("0")};
 }
 
 QCoro::Task<bool> TmuxMultiplexer::paste(Pane pane, QString text)

@@ -15,6 +15,7 @@ public:
     TmuxMultiplexer(ChildProcessLauncher& processes, QProcessEnvironment environment);
 
     QCoro::Task<std::optional<qint64>> paneProcess(Pane pane) override;
+    QCoro::Task<std::optional<PaneState>> paneState(Pane pane) override;
     QCoro::Task<bool> paste(Pane pane, QString text) override;
     QCoro::Task<bool> pressReturn(Pane pane) override;
 

@@ -29,7 +29,8 @@ class DesktopToolRunner;
 // through UINativeActions): the tool's headed commands, its typing, its Return and the pointer
 // clicks run only while that window still holds it and no stop came, and answer NOT_FRONT with
 // what was typed, as the native typing does, when another window (of another application or the
-// same one) took it. Lives on the main thread.
+// same one) took it, or another client holds the keyboard's or the pointer's grab. Lives on the
+// main thread.
 class AgentDesktopBackend : public QObject, public UIOutsideTool
 {
     Q_OBJECT
@@ -77,9 +78,11 @@ private:
                                          UINativeActions& native);
     QCoro::Task<UIActionResult> mouseClick(QPointF at, QJsonObject params, UINativeActions& native);
     QCoro::Task<UIActionResult> readText(DesktopToolElement element);
-    // Nothing when the action's next key or click may go: its window taken at the first of them,
-    // holding the keyboard still, and no stop; else the answer, NOT_FRONT with `notFront`.
-    QCoro::Task<std::optional<UIActionResult>> blocked(UINativeActions& native, UIActionResult notFront);
+    // Nothing when the action's next key or click may go: the road to its window taken at the first
+    // of them lets it (InputRoad: the window holds the keyboard still, no other client holds what
+    // the step `needs`, no stop); else the answer, `notFront` for a refusal.
+    QCoro::Task<std::optional<UIActionResult>> blocked(UINativeActions& native, UIActionResult notFront,
+                                                       InputRoad::Needs needs);
     QString pictureFile() const;
 
     DesktopToolRunner& m_runner;
@@ -90,6 +93,6 @@ private:
     DesktopToolElements m_elements;
     QPointF m_imageOrigin;
     double m_imageScale = 0;
-    // The window the action that runs now sends its keys and clicks to.
-    std::optional<UIAppFront::Front> m_front;
+    // The road to the window the action that runs now sends its keys and clicks to.
+    std::optional<InputRoad> m_road;
 };

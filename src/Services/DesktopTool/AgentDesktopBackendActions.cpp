@@ -86,7 +86,7 @@ QString pointArgument(const std::pair<qint64, qint64>& point)
 QCoro::Task<std::optional<UIActionResult>> AgentDesktopBackend::run(QString name, QJsonObject params,
                                                                     UINativeActions& native)
 {
-    m_front.reset();
+    m_road.reset();
     const QJsonValue imageX = params.value(QLatin1String("image_x"));
     const QJsonValue imageY = params.value(QLatin1String("image_y"));
     if (name == QLatin1String("click") && imageX.isDouble() && imageY.isDouble()) {
@@ -160,7 +160,8 @@ QCoro::Task<UIActionResult> AgentDesktopBackend::elementAction(QString name, QJs
             co_return typed.result;
         }
         if (std::optional<UIActionResult> refused =
-                co_await blocked(native, UIActionSupport::leftFrontBeforeReturn(graphemeCount(text)))) {
+                co_await blocked(native, UIActionSupport::leftFrontBeforeReturn(graphemeCount(text)),
+                                 InputRoad::Needs::Keyboard)) {
             co_return *refused;
         }
         if (self) {
@@ -207,10 +208,10 @@ QCoro::Task<AgentDesktopBackend::Acted> AgentDesktopBackend::act(QStringList arg
     QPointer self(this);
     // The headed commands may click, the typing posts keys: both go to the action's window only.
     if (arguments.contains(kHeaded) || arguments.first() == QLatin1String("type")) {
-        const UIActionResult notFront = arguments.first() == QLatin1String("type")
-                                            ? UIActionSupport::leftFrontWhileTyping(0)
-                                            : frontRefused();
-        if (std::optional<UIActionResult> refused = co_await blocked(native, notFront)) {
+        const bool typing = arguments.first() == QLatin1String("type");
+        const UIActionResult notFront = typing ? UIActionSupport::leftFrontWhileTyping(0) : frontRefused();
+        if (std::optional<UIActionResult> refused = co_await blocked(
+                native, notFront, typing ? InputRoad::Needs::Keyboard : InputRoad::Needs::Pointer)) {
             co_return Acted{*refused, true};
         }
         if (!self) {
@@ -280,8 +281,8 @@ QCoro::Task<UIActionResult> AgentDesktopBackend::physical(QString name, QJsonObj
         if (!self) {
             co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
         }
-        if (std::optional<UIActionResult> refused =
-                co_await blocked(native, UIActionSupport::leftFrontWhileTyping(0))) {
+        if (std::optional<UIActionResult> refused = co_await blocked(
+                native, UIActionSupport::leftFrontWhileTyping(0), InputRoad::Needs::Keyboard)) {
             co_return *refused;
         }
         working.remove(QStringLiteral("x"));
@@ -299,7 +300,8 @@ QCoro::Task<UIActionResult> AgentDesktopBackend::mouseClick(QPointF at, QJsonObj
                                                             UINativeActions& native)
 {
     QPointer self(this);
-    if (std::optional<UIActionResult> refused = co_await blocked(native, frontRefused())) {
+    if (std::optional<UIActionResult> refused =
+            co_await blocked(native, frontRefused(), InputRoad::Needs::Pointer)) {
         co_return *refused;
     }
     if (!self) {
@@ -330,17 +332,18 @@ QCoro::Task<UIActionResult> AgentDesktopBackend::mouseClick(QPointF at, QJsonObj
         {QStringLiteral("y"), at.y()},
         {QStringLiteral("count"), count},
         {QStringLiteral("button"), button.isString() ? button : QJsonValue(QStringLiteral("left"))}};
-    if (std::optional<UIActionResult> refused = co_await blocked(native, frontRefused())) {
+    if (std::optional<UIActionResult> refused =
+            co_await blocked(native, frontRefused(), InputRoad::Needs::Pointer)) {
         co_return *refused;
     }
     co_return co_await native.runNative(QStringLiteral("click"), fallback);
 }
 
-QCoro::Task<std::optional<UIActionResult>> AgentDesktopBackend::blocked(UINativeActions& native,
-                                                                        UIActionResult notFront)
+QCoro::Task<std::optional<UIActionResult>>
+AgentDesktopBackend::blocked(UINativeActions& native, UIActionResult notFront, InputRoad::Needs needs)
 {
     QPointer self(this);
-    if (!m_front) {
+    if (!m_road) {
         const std::optional<UIAppFront::Front> taken = co_await native.takeObservedFront();
         if (!self) {
             co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
@@ -348,13 +351,14 @@ QCoro::Task<std::optional<UIActionResult>> AgentDesktopBackend::blocked(UINative
         if (!taken) {
             co_return native.stopped() ? UIActionSupport::stoppedResult() : frontRefused();
         }
-        m_front = taken;
+        m_road.emplace(native.road(*taken));
     }
-    if (native.stopped()) {
-        co_return UIActionSupport::stoppedResult();
+    const InputRoad::Result going = co_await m_road->check(needs);
+    if (!self) {
+        co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
     }
-    if (!native.holdsFront(*m_front)) {
-        co_return notFront;
+    if (going == InputRoad::Result::Done) {
+        co_return std::nullopt;
     }
-    co_return std::nullopt;
+    co_return UIActionSupport::refusal(going, notFront.error, notFront.detail);
 }

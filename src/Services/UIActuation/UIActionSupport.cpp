@@ -51,15 +51,6 @@ bool pressElement(AccessibleTree& tree, const AccessibleRef& element, const QStr
     return firstAsLast && tree.actions().doAction(element, 0);
 }
 
-void clickAt(DesktopInput& input, QPoint at, DesktopInput::Button button, int count)
-{
-    input.movePointer(at);
-    for (int i = 0; i < count; ++i) {
-        input.button(button, true);
-        input.button(button, false);
-    }
-}
-
 bool stopped(const UIActionStops* stops)
 {
     return stops && stops->stopped();
@@ -68,6 +59,11 @@ bool stopped(const UIActionStops* stops)
 UIActionResult stoppedResult()
 {
     return UIActionResult::failure(QStringLiteral("FAILED"), kStopped);
+}
+
+UIActionResult refusal(InputRoad::Result result, const QString& code, const QString& detail)
+{
+    return result == InputRoad::Result::Stopped ? stoppedResult() : UIActionResult::failure(code, detail);
 }
 
 UIActionResult leftFrontWhileTyping(qsizetype typed)

@@ -2,6 +2,7 @@
 
 #include "Platform/Accessibility.h"
 #include "Platform/DesktopInput.h"
+#include "Services/InputRoad/InputRoad.h"
 #include "Services/UIActuation/UIActionResult.h"
 #include "Services/UIActuation/UIObservation.h"
 
@@ -73,10 +74,11 @@ std::optional<UIElementRef> element(const UIElementRegistry& registry, const QJs
 // when `firstAsLast`. Runs on the accessibility layer's thread.
 bool pressElement(AccessibleTree& tree, const AccessibleRef& element, const QStringList& wanted,
                   bool firstAsLast);
-void clickAt(DesktopInput& input, QPoint at, DesktopInput::Button button, int count);
 // Whether the action that runs now was stopped (never without `stops`), and its answer then.
 bool stopped(const UIActionStops* stops);
 UIActionResult stoppedResult();
+// The answer of a step its road refused: the stop's, else the failure `code` with `detail`.
+UIActionResult refusal(InputRoad::Result result, const QString& code, const QString& detail);
 // The answers of a typing whose window lost the keyboard after `typed` characters: before its
 // next characters, and before its Return.
 UIActionResult leftFrontWhileTyping(qsizetype typed);

@@ -48,10 +48,10 @@ private:
     QPointer<UIActuator> m_owner;
 };
 
-UIActuator::UIActuator(Accessibility& accessibility, DesktopInput& input, Mask mask, qint64 ownPid,
-                       Timing timing, QObject* parent)
+UIActuator::UIActuator(Accessibility& accessibility, DesktopInput& input, InputGrabs& grabs, Mask mask,
+                       qint64 ownPid, Timing timing, QObject* parent)
     : QObject(parent), m_accessibility(accessibility), m_mask(std::move(mask)), m_timing(timing),
-      m_front(input, m_registry, ownPid, timing),
+      m_front(input, grabs, m_registry, ownPid, timing),
       m_elementActions(accessibility, input, m_registry, m_front, m_mask, &m_stops),
       m_inputActions(accessibility, input, m_registry, m_front, timing, &m_stops),
       m_appActions(accessibility, input, m_front, m_mask, &m_stops)
@@ -266,9 +266,9 @@ QCoro::Task<std::optional<UIAppFront::Front>> UIActuator::takeObservedFront()
     return m_front.takeFront(m_front.observedApp());
 }
 
-bool UIActuator::holdsFront(const UIAppFront::Front& front)
+InputRoad UIActuator::road(const UIAppFront::Front& front)
 {
-    return m_front.holdsFront(front);
+    return m_front.road(front, &m_stops);
 }
 
 QCoro::Task<bool> UIActuator::bringAppToFront(qint64 pid)

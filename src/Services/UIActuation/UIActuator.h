@@ -39,8 +39,9 @@ public:
     // The pauses of the action rhythm; tests shorten them.
     using Timing = UIActionTiming;
 
-    UIActuator(Accessibility& accessibility, DesktopInput& input, Mask mask, qint64 ownPid, Timing timing,
-               QObject* parent = nullptr);
+    // Keys and clicks go only while no other client holds the keyboard or pointer grab (`grabs`).
+    UIActuator(Accessibility& accessibility, DesktopInput& input, InputGrabs& grabs, Mask mask, qint64 ownPid,
+               Timing timing, QObject* parent = nullptr);
 
     // The actions this actuator answers, in the order they are advertised (UIActionTable).
     static const QStringList& supported();
@@ -77,7 +78,7 @@ private:
     QCoro::Task<UIActionResult> runInTurn(QString name, QJsonObject params, quint64 asked);
     QCoro::Task<UIActionResult> runNative(QString name, QJsonObject params) override;
     QCoro::Task<std::optional<UIAppFront::Front>> takeObservedFront() override;
-    bool holdsFront(const UIAppFront::Front& front) override;
+    InputRoad road(const UIAppFront::Front& front) override;
     bool stopped() const override { return m_stops.stopped(); }
     QCoro::Task<bool> bringAppToFront(qint64 pid) override;
     QStringList windowTitles(qint64 pid) override;

@@ -9,10 +9,16 @@
 
 KESTRO_DECLARE_LOGGING_CATEGORY(lcComputerControl)
 
-UIAppFront::UIAppFront(DesktopInput& input, const UIElementRegistry& registry, qint64 ownPid,
-                       UIActionTiming timing, QObject* parent)
-    : QObject(parent), m_input(input), m_registry(registry), m_ownPid(ownPid), m_timing(timing)
+UIAppFront::UIAppFront(DesktopInput& input, InputGrabs& grabs, const UIElementRegistry& registry,
+                       qint64 ownPid, UIActionTiming timing, QObject* parent)
+    : QObject(parent), m_input(input), m_grabs(grabs), m_registry(registry), m_ownPid(ownPid),
+      m_timing(timing)
 {}
+
+InputRoad::FrontWait UIAppFront::frontWait() const
+{
+    return InputRoad::FrontWait{m_timing.frontPoll, m_timing.frontPolls};
+}
 
 QList<DesktopInput::Window> UIAppFront::appWindows()
 {
@@ -144,18 +150,20 @@ QCoro::Task<bool> UIAppFront::bringToFront(qint64 pid, unsigned long window, con
         co_return false;
     }
     m_input.activate(window);
-    for (int poll = 0; poll < m_timing.frontPolls; ++poll) {
-        if (m_input.activeProcess() == pid) {
-            co_await pauseFor(m_timing.frontSettle);
-            co_return self && !UIActionSupport::stopped(stops);
-        }
-        co_await pauseFor(m_timing.frontPoll);
-        if (!self || UIActionSupport::stopped(stops)) {
-            co_return false;
-        }
+    const bool inFront = co_await InputRoad::waitUntil(
+        [self, pid]() -> QCoro::Task<bool> { co_return !self || self->m_input.activeProcess() == pid; },
+        [self, stops] { return !self || UIActionSupport::stopped(stops); }, frontWait());
+    if (!self) {
+        co_return false;
     }
-    qCCritical(lcComputerControl, "не вывести вперёд %s", qPrintable(appName(pid)));
-    co_return false;
+    if (!inFront) {
+        if (!UIActionSupport::stopped(stops)) {
+            qCCritical(lcComputerControl, "не вывести вперёд %s", qPrintable(appName(pid)));
+        }
+        co_return false;
+    }
+    co_await pauseFor(m_timing.frontSettle);
+    co_return self && !UIActionSupport::stopped(stops);
 }
 
 QCoro::Task<std::optional<UIAppFront::Front>> UIAppFront::takeFront(qint64 pid)
@@ -165,24 +173,27 @@ QCoro::Task<std::optional<UIAppFront::Front>> UIAppFront::takeFront(qint64 pid)
         co_return std::nullopt;
     }
     // The window manager names the active window a little before the keyboard focus reaches it.
-    for (int poll = 0; poll <= m_timing.frontPolls; ++poll) {
-        if (m_input.activeProcess() != pid) {
-            break;
-        }
-        const unsigned long active = m_input.activeWindow();
-        if (active != 0 || windowsOf(pid).isEmpty()) {
-            co_return Front{pid, active};
-        }
-        co_await pauseFor(m_timing.frontPoll);
-        if (!self) {
-            co_return std::nullopt;
-        }
+    bool left = false;
+    const bool named = co_await InputRoad::waitUntil(
+        [self, pid, &left]() -> QCoro::Task<bool> {
+            left = self->m_input.activeProcess() != pid;
+            co_return left || self->m_input.activeWindow() != 0 || self->windowsOf(pid).isEmpty();
+        },
+        [self] { return !self; }, frontWait());
+    if (!self) {
+        co_return std::nullopt;
+    }
+    if (named && !left) {
+        co_return Front{pid, m_input.activeWindow()};
     }
     qCCritical(lcComputerControl, "ни одно окно %s не получило клавиатуру", qPrintable(appName(pid)));
     co_return std::nullopt;
 }
 
-bool UIAppFront::holdsFront(const Front& front)
+InputRoad UIAppFront::road(const Front& front, const UIActionStops* stops)
 {
-    return m_input.activeProcess() == front.pid && m_input.activeWindow() == front.window;
+    return InputRoad(
+        InputRoad::Platform{m_input, m_grabs},
+        InputRoad::Target{
+            front.pid, front.window, [stops] { return UIActionSupport::stopped(stops); }, {}, this});
 }

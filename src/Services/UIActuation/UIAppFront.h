@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Platform/DesktopInput.h"
+#include "Platform/InputGrabs.h"
+#include "Services/InputRoad/InputRoad.h"
 #include "Services/UIActuation/UIActionSupport.h"
 #include "Services/UIActuation/UIObservation.h"
 
@@ -21,8 +23,8 @@ class UIAppFront : public QObject
     Q_OBJECT
 
 public:
-    UIAppFront(DesktopInput& input, const UIElementRegistry& registry, qint64 ownPid, UIActionTiming timing,
-               QObject* parent = nullptr);
+    UIAppFront(DesktopInput& input, InputGrabs& grabs, const UIElementRegistry& registry, qint64 ownPid,
+               UIActionTiming timing, QObject* parent = nullptr);
 
     // An application on this desktop: a process that owns managed top-level windows, named by
     // their window class (its id is the class in lower case).
@@ -69,16 +71,21 @@ public:
     // nothing when the application did not come to the front or, where the desktop lists its
     // windows, none of them took the keyboard.
     QCoro::Task<std::optional<Front>> takeFront(qint64 pid);
-    // Whether the same window still holds the keyboard: another window of the same application (a
-    // dialog of its own, a second document window) is not it.
-    bool holdsFront(const Front& front);
+    // The road of an action's keys and clicks into that window (InputRoad): only while the same
+    // window still holds the keyboard (another window of the same application, a dialog of its
+    // own or a second document window, is not it), no other client holds the grab, and with
+    // `stops`, no stop came.
+    InputRoad road(const Front& front, const UIActionStops* stops);
     qint64 ownPid() const { return m_ownPid; }
 
 private:
     // The windows of applications, the frontmost first: the desktop's own parts are left out.
     QList<DesktopInput::Window> appWindows();
 
+    InputRoad::FrontWait frontWait() const;
+
     DesktopInput& m_input;
+    InputGrabs& m_grabs;
     const UIElementRegistry& m_registry;
     qint64 m_ownPid;
     UIActionTiming m_timing;

@@ -98,13 +98,18 @@ QCoro::Task<UIActionResult> UIElementActions::activate(QJsonObject params, bool 
     if (stopped(m_stops)) {
         co_return stoppedResult();
     }
-    if (!co_await m_front.takeFront(m_front.observedApp())) {
+    const std::optional<UIAppFront::Front> front = co_await m_front.takeFront(m_front.observedApp());
+    if (!front) {
         co_return UIActionResult::failure(QStringLiteral("NOT_FRONT"), kNotFront);
     }
-    if (!self || stopped(m_stops)) {
+    if (!self) {
         co_return stoppedResult();
     }
-    clickAt(m_input, *at, DesktopInput::Button::Left, 1);
+    InputRoad road = m_front.road(*front, m_stops);
+    const InputRoad::Result clicked = co_await road.click(*at, DesktopInput::Button::Left, 1);
+    if (clicked != InputRoad::Result::Done) {
+        co_return refusal(clicked, QStringLiteral("NOT_FRONT"), kNotFront);
+    }
     co_return UIActionResult::success(target->role + QStringLiteral(" — кликом (%1)").arg(code));
 }
 
@@ -166,14 +171,12 @@ QCoro::Task<UIActionResult> UIElementActions::focus(QJsonObject params)
     if (!at || !m_input.isAvailable()) {
         co_return UIActionResult::failure(QStringLiteral("FAILED"), code);
     }
-    // The element's answer took a while: the stop, or another window, may have come meanwhile.
-    if (stopped(m_stops)) {
-        co_return stoppedResult();
+    // The element's answer took a while: the stop, another window or a grab may have come meanwhile.
+    InputRoad road = m_front.road(*front, m_stops);
+    const InputRoad::Result clicked = co_await road.click(*at, DesktopInput::Button::Left, 1);
+    if (clicked != InputRoad::Result::Done) {
+        co_return refusal(clicked, QStringLiteral("NOT_FRONT"), QString());
     }
-    if (!m_front.holdsFront(*front)) {
-        co_return UIActionResult::failure(QStringLiteral("NOT_FRONT"), QString());
-    }
-    clickAt(m_input, *at, DesktopInput::Button::Left, 1);
     co_return UIActionResult::success(QStringLiteral("кликом"));
 }
 

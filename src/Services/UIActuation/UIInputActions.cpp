@@ -3,7 +3,6 @@
 #include "Core/Base/GraphemeCount.h"
 #include "Core/Base/PauseFor.h"
 #include "Platform/AccessibleActions.h"
-#include "Platform/HeldModifierWait.h"
 #include "Services/UIActuation/UIActionParams.h"
 #include "Services/UIActuation/UIAppFront.h"
 
@@ -20,8 +19,6 @@ using namespace UIActionSupport;
 namespace {
 
 constexpr int kDragSteps = 20;
-constexpr unsigned long kReturnKeysym = 0xff0d;
-constexpr qsizetype kChunkUnits = 16;
 
 // A point given as numbers, in the range of screen coordinates.
 std::optional<QPointF> pointOf(const QJsonObject& object)
@@ -97,20 +94,22 @@ QCoro::Task<UIActionResult> UIInputActions::click(QJsonObject params)
     if (!m_input.isAvailable()) {
         co_return UIActionResult::failure(QStringLiteral("FAILED"), kNoInput);
     }
-    if (!co_await m_front.takeFront(m_front.observedApp())) {
+    const std::optional<UIAppFront::Front> front = co_await m_front.takeFront(m_front.observedApp());
+    if (!front) {
         co_return UIActionResult::failure(QStringLiteral("NOT_FRONT"), kNotFront);
     }
     if (!self) {
         co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
     }
-    if (stopped(m_stops)) {
-        co_return stoppedResult();
-    }
     const auto button = params.value(QLatin1String("button")) == QJsonValue(QStringLiteral("right"))
                             ? DesktopInput::Button::Right
                             : DesktopInput::Button::Left;
     const int count = std::clamp(UIActionParams::integer(params, QStringLiteral("count")).value_or(1), 1, 3);
-    clickAt(m_input, pixel(*at), button, count);
+    InputRoad road = m_front.road(*front, m_stops);
+    const InputRoad::Result clicked = co_await road.click(pixel(*at), button, count);
+    if (clicked != InputRoad::Result::Done) {
+        co_return refusal(clicked, QStringLiteral("NOT_FRONT"), kNotFront);
+    }
     co_return UIActionResult::success(truncated(at->x()) + u',' + truncated(at->y()));
 }
 
@@ -134,18 +133,24 @@ QCoro::Task<UIActionResult> UIInputActions::drag(QJsonObject params)
     if (!self) {
         co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
     }
-    if (stopped(m_stops)) {
-        co_return stoppedResult();
+    InputRoad road = m_front.road(*front, m_stops);
+    if (const InputRoad::Result free = co_await road.check(InputRoad::Needs::Pointer);
+        free != InputRoad::Result::Done) {
+        co_return refusal(free, QStringLiteral("NOT_FRONT"), kNotFront);
     }
     const UIActionTiming timing = m_timing;
     input.movePointer(pixel(*from));
     input.button(DesktopInput::Button::Left, true);
     co_await pauseFor(timing.dragHold);
     // Each move and the release wait for their window as a click does: after a stop, or once
-    // another window holds the keyboard, the pointer moves no further.
+    // another window holds the keyboard, the pointer moves no further. The button held is the
+    // action's own grab, handed to the window under it: it stops nothing.
     std::optional<UIActionResult> ended;
     for (int step = 1; step <= kDragSteps + 1 && !ended; ++step) {
-        ended = !self ? UIActionResult::failure(QStringLiteral("FAILED"), QString()) : interrupted(*front);
+        const InputRoad::Result going = co_await road.check(InputRoad::Needs::Nothing);
+        if (going != InputRoad::Result::Done) {
+            ended = refusal(going, QStringLiteral("NOT_FRONT"), kNotFront);
+        }
         if (!ended && step <= kDragSteps) {
             const double t = double(step) / kDragSteps;
             input.movePointer(pixel(*from + t * (*to - *from)));
@@ -155,17 +160,6 @@ QCoro::Task<UIActionResult> UIInputActions::drag(QJsonObject params)
     // A drag that was started always lets go of the button, also one that ended early.
     input.button(DesktopInput::Button::Left, false);
     co_return ended.value_or(UIActionResult::success());
-}
-
-std::optional<UIActionResult> UIInputActions::interrupted(const UIAppFront::Front& front)
-{
-    if (stopped(m_stops)) {
-        return stoppedResult();
-    }
-    if (!m_front.holdsFront(front)) {
-        return UIActionResult::failure(QStringLiteral("NOT_FRONT"), kNotFront);
-    }
-    return std::nullopt;
 }
 
 QCoro::Task<UIActionResult> UIInputActions::scroll(QJsonObject params)
@@ -233,85 +227,29 @@ QCoro::Task<UIActionResult> UIInputActions::typeText(QJsonObject params)
         co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
     }
     const QString text = given.toString();
-    if (std::optional<UIActionResult> failed = co_await type(text, *front)) {
-        co_return *failed;
-    }
+    InputRoad road = m_front.road(*front, m_stops);
+    const InputRoad::Typed typed = co_await road.type(text, m_timing.afterChunk);
     if (!self) {
         co_return UIActionResult::failure(QStringLiteral("FAILED"), QString());
     }
+    if (typed.result == InputRoad::Result::NoKey) {
+        co_return untypeable(text, typed.units);
+    }
+    if (typed.result != InputRoad::Result::Done) {
+        co_return typed.result == InputRoad::Result::Stopped
+            ? stoppedResult()
+            : leftFrontWhileTyping(graphemeCount(text.left(typed.units)));
+    }
     if (params.value(QLatin1String("submit")) == QJsonValue(true)) {
-        co_await modifiersUp();
-        if (!self || stopped(m_stops)) {
+        const InputRoad::Result submitted = co_await road.pressReturn();
+        if (!self || submitted == InputRoad::Result::Stopped) {
             co_return stoppedResult();
         }
-        if (!m_front.holdsFront(*front)) {
+        if (submitted != InputRoad::Result::Done) {
             co_return leftFrontBeforeReturn(graphemeCount(text));
         }
-        m_input.pressKeys({}, kReturnKeysym);
     }
     co_return UIActionResult::success(QStringLiteral("%1 симв.").arg(graphemeCount(text)));
-}
-
-QCoro::Task<std::optional<UIActionResult>> UIInputActions::type(QString text, UIAppFront::Front front)
-{
-    QPointer self(this);
-    qsizetype at = 0;
-    while (at < text.size()) {
-        // 16 UTF-16 units a chunk; a surrogate pair is never split between two.
-        qsizetype length = std::min<qsizetype>(kChunkUnits, text.size() - at);
-        if (text.at(at + length - 1).isHighSurrogate() && at + length < text.size()) {
-            ++length;
-        }
-        const QStringView chunk = QStringView(text).mid(at, length);
-        for (qsizetype done = 0; done < chunk.size();) {
-            if (stopped(m_stops)) {
-                co_return stoppedResult();
-            }
-            const qsizetype mapped = m_input.mapKeys(chunk.mid(done));
-            // The keys typed on every spare key so far wait to be handled by their application.
-            if (mapped == 0 && m_input.keysFreeLater()) {
-                const std::chrono::milliseconds settle = m_input.mappingSettle();
-                m_input.unmapKeys();
-                co_await pauseFor(settle);
-                if (!self) {
-                    co_return stoppedResult();
-                }
-                continue;
-            }
-            if (mapped == 0) {
-                co_return untypeable(text, at + done);
-            }
-            co_await pauseFor(m_input.mappingSettle());
-            if (self && !stopped(m_stops)) {
-                co_await modifiersUp();
-            }
-            if (!self) {
-                co_return stoppedResult();
-            }
-            // The window is checked last thing before its keys: every wait above let another window,
-            // of another application or of the same one, take the focus.
-            const bool going = !stopped(m_stops) && m_front.holdsFront(front);
-            if (going) {
-                m_input.typeMapped();
-                co_await pauseFor(m_input.mappingSettle());
-                if (!self) {
-                    co_return stoppedResult();
-                }
-            }
-            m_input.unmapKeys();
-            if (!going) {
-                co_return stopped(m_stops) ? stoppedResult()
-                                           : leftFrontWhileTyping(graphemeCount(text.left(at + done)));
-            }
-            done += mapped;
-        }
-        at += length;
-        co_await pauseFor(m_timing.afterChunk);
-        if (!self) {
-            co_return stoppedResult();
-        }
-    }
-    co_return std::nullopt;
 }
 
 QCoro::Task<UIActionResult> UIInputActions::pressKeys(QJsonObject params)
@@ -340,6 +278,7 @@ QCoro::Task<UIActionResult> UIInputActions::pressKeys(QJsonObject params)
     if (!front) {
         co_return UIActionResult::failure(QStringLiteral("NOT_FRONT"), kNotFront);
     }
+    InputRoad road = m_front.road(*front, m_stops);
     qsizetype pressed = 0;
     for (const QString& combination : std::as_const(combinations)) {
         if (!self) {
@@ -350,28 +289,21 @@ QCoro::Task<UIActionResult> UIInputActions::pressKeys(QJsonObject params)
             co_return UIActionResult::failure(QStringLiteral("BAD_ARGS"),
                                               QStringLiteral("не знаю клавишу «%1»").arg(combination));
         }
-        co_await modifiersUp();
-        if (!self || stopped(m_stops)) {
+        const InputRoad::Result done = co_await road.press(parsed->modifiers, parsed->key);
+        if (!self || done == InputRoad::Result::Stopped) {
             co_return stoppedResult();
         }
-        if (!m_front.holdsFront(*front)) {
+        if (done == InputRoad::Result::NoKey) {
+            co_return UIActionResult::failure(QStringLiteral("FAILED"),
+                                              QStringLiteral("нет клавиши для «%1»").arg(combination));
+        }
+        if (done != InputRoad::Result::Done) {
             co_return UIActionResult::failure(
                 QStringLiteral("NOT_FRONT"),
                 QStringLiteral("%1 (нажато %2 из %3)").arg(kNotFront).arg(pressed).arg(combinations.size()));
         }
         ++pressed;
-        if (!m_input.pressKeys(parsed->modifiers, parsed->key)) {
-            co_return UIActionResult::failure(QStringLiteral("FAILED"),
-                                              QStringLiteral("нет клавиши для «%1»").arg(combination));
-        }
         co_await pauseFor(m_timing.betweenKeys);
     }
     co_return UIActionResult::success();
-}
-
-QCoro::Task<> UIInputActions::modifiersUp()
-{
-    QPointer self(this);
-    co_await HeldModifierWait::untilUp(
-        [self] { return self ? self->m_input.heldModifiers() : HeldModifiers::None; });
 }

@@ -28,12 +28,14 @@ public:
                    UIAppFront& front, UIActionTiming timing, const UIActionStops* stops = nullptr,
                    QObject* parent = nullptr);
 
-    // The actions (UIActionTable names them). The keys of type_text and press_keys go to the
-    // observed application only: it is brought to the front first, and the window that then holds
-    // the keyboard must still hold it before every chunk of the text, every combination and the
-    // Return, and a drag's window before each of its moves and its release; when it does not
-    // (another application's window or another of its own took it), or the action was stopped,
-    // nothing more is typed, pressed or moved (a drag still lets go of its button).
+    // The actions (UIActionTable names them). The keys of type_text and press_keys and the clicks
+    // go to the observed application only: it is brought to the front first, and the window that
+    // then holds the keyboard is the target of the action's road (InputRoad), which checks it
+    // before every chunk of the text, every combination, the Return and the click, and a drag's
+    // window before each of its moves and its release; when it does not hold it (another
+    // application's window or another of its own took it), another client holds the grab (a
+    // popup menu), or the action was stopped, nothing more is typed, pressed or moved (a drag
+    // still lets go of its button).
     QCoro::Task<UIActionResult> click(QJsonObject params);
     QCoro::Task<UIActionResult> drag(QJsonObject params);
     QCoro::Task<UIActionResult> scroll(QJsonObject params);
@@ -42,16 +44,6 @@ public:
     QCoro::Task<UIActionResult> pressKeys(QJsonObject params);
 
 private:
-    // Types the text into the window `front` chunk by chunk, pausing between them without
-    // blocking; the failure when it ended early (stopped, the window lost the keyboard, the
-    // keyboard has no key for a character), else nothing.
-    QCoro::Task<std::optional<UIActionResult>> type(QString text, UIAppFront::Front front);
-    // Why the pointer may not go on in the window `front`: the stop, or another window holding the
-    // keyboard; nothing while it may.
-    std::optional<UIActionResult> interrupted(const UIAppFront::Front& front);
-    // Waits while the user holds modifier keys the keys would arrive with (within a ceiling).
-    QCoro::Task<> modifiersUp();
-
     // The element's screen point: "el" (its frame's centre), else at{x,y}, else x and y.
     std::optional<QPointF> point(const QJsonObject& params, const QString& elementKey, const QString& atKey);
 

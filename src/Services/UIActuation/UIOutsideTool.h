@@ -25,8 +25,9 @@ public:
     // Brings the application of the last observation to the front and answers its window that
     // then holds the keyboard (UIAppFront::takeFront); nothing when it cannot.
     virtual QCoro::Task<std::optional<UIAppFront::Front>> takeObservedFront() = 0;
-    // Whether that window still holds the keyboard (UIAppFront::holdsFront).
-    virtual bool holdsFront(const UIAppFront::Front& front) = 0;
+    // The road of the action's keys and clicks into that window, with the action's stop
+    // (UIAppFront::road).
+    virtual InputRoad road(const UIAppFront::Front& front) = 0;
     // Whether the action that runs now was stopped.
     virtual bool stopped() const = 0;
     virtual QCoro::Task<bool> bringAppToFront(qint64 pid) = 0;

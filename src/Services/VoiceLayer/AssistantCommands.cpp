@@ -217,8 +217,8 @@ void AssistantCommands::sendToAgent(const QJsonObject& command)
     // Where the agent's window or tab cannot be known, the send answers so itself: nothing is typed.
     if (!host) {
         qCCritical(lcVoiceLayer) << "send_to_agent: не нашёл окно агента";
-        m_c.assistant.actionResult(*id, false, std::nullopt, QStringLiteral("NO_HOST_APP"), std::nullopt,
-                                   std::nullopt);
+        m_c.assistant.actionResult(*id, false, AgentRefusals::sentence(AgentRefusal::NoAgent),
+                                   QStringLiteral("NO_HOST_APP"), std::nullopt, std::nullopt);
         return;
     }
     typeIntoAgent(*id, *text, host);
@@ -273,16 +273,18 @@ QCoro::Task<> AssistantCommands::typeIntoAgent(QString id, QString text,
     if (!isCurrent(activation))
         co_return;
     const QString name = host->name.isEmpty() ? QStringLiteral("приложение") : host->name;
+    // Why nothing was typed, and what the user can do, for Kes to say.
+    const auto refused = [&](AgentRefusal fallback) {
+        const QString why = AgentRefusals::sentence(sender ? sender->refusal().value_or(fallback) : fallback);
+        qCCritical(lcVoiceLayer) << "send_to_agent: не отправил:" << why;
+        m_c.assistant.actionResult(id, false, why, QStringLiteral("NO_HOST_APP"), std::nullopt, std::nullopt);
+    };
     switch (delivery) {
     case AgentSender::Delivery::NoWindow:
-        qCCritical(lcVoiceLayer) << "send_to_agent: не нашёл окно агента";
-        m_c.assistant.actionResult(id, false, std::nullopt, QStringLiteral("NO_HOST_APP"), std::nullopt,
-                                   std::nullopt);
+        refused(AgentRefusal::UnknownTab);
         co_return;
     case AgentSender::Delivery::NotInFront:
-        qCCritical(lcVoiceLayer) << "send_to_agent: окно агента не вышло вперёд";
-        m_c.assistant.actionResult(id, false, std::nullopt, QStringLiteral("NO_HOST_APP"), std::nullopt,
-                                   std::nullopt);
+        refused(AgentRefusal::NotInFront);
         co_return;
     case AgentSender::Delivery::PastedWithoutReturn:
         // The text is in the agent's prompt: a second send would put it there twice.

@@ -5,6 +5,7 @@
 #include "Platform/Atspi/AtspiAccessibility.h"
 #include "Platform/Fake/FakeClipboard.h"
 #include "Platform/Fake/FakeDesktopInput.h"
+#include "Platform/Fake/FakeInputGrabs.h"
 #include "Platform/Fake/FakePasteKeystrokePoster.h"
 #include "Platform/Fake/FakeProcessTable.h"
 #include "Platform/FakeX11/FakeActiveWindowTracker.h"
@@ -105,10 +106,11 @@ protected:
     FakeActiveWindowTracker activeWindow;
     FakeProcessTable processes;
     FakeDesktopInput desktop;
+    FakeInputGrabs grabs;
     FakeClipboard clipboard;
     FakePasteKeystrokePoster poster{clipboard};
     ClipboardTurns turns;
-    AgentSender sender{AgentSender::Platform{processes, desktop, clipboard, poster, turns, 1},
+    AgentSender sender{AgentSender::Platform{processes, desktop, grabs, clipboard, poster, turns, 1},
                        AgentSender::Timing{5ms, 5ms, 5ms}};
     AccessibleDesktopTools tools{accessibility, activeWindow, sender};
 };

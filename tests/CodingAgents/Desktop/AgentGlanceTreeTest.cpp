@@ -3,6 +3,7 @@
 #include "Platform/Fake/FakeAccessibility.h"
 #include "Platform/Fake/FakeClipboard.h"
 #include "Platform/Fake/FakeDesktopInput.h"
+#include "Platform/Fake/FakeInputGrabs.h"
 #include "Platform/Fake/FakePasteKeystrokePoster.h"
 #include "Platform/Fake/FakeProcessTable.h"
 #include "Platform/FakeX11/FakeActiveWindowTracker.h"
@@ -45,10 +46,11 @@ protected:
     FakeActiveWindowTracker activeWindow;
     FakeProcessTable processes;
     FakeDesktopInput desktop;
+    FakeInputGrabs grabs;
     FakeClipboard clipboard;
     FakePasteKeystrokePoster poster;
     ClipboardTurns turns;
-    AgentSender sender{AgentSender::Platform{processes, desktop, clipboard, poster, turns, 1},
+    AgentSender sender{AgentSender::Platform{processes, desktop, grabs, clipboard, poster, turns, 1},
                        AgentSender::Timing{}};
     AccessibleDesktopTools tools{accessibility, activeWindow, sender};
 };

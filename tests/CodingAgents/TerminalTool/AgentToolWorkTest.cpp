@@ -6,6 +6,7 @@
 #include "Platform/Fake/FakeClipboard.h"
 #include "Platform/Fake/FakeDesktopInput.h"
 #include "Platform/Fake/FakeFileWatch.h"
+#include "Platform/Fake/FakeInputGrabs.h"
 #include "Platform/Fake/FakePasteKeystrokePoster.h"
 #include "Platform/Fake/FakeProcessTable.h"
 #include "Platform/FakeX11/FakeActiveWindowTracker.h"
@@ -95,12 +96,14 @@ struct HandDesktop
 
     FakeProcessTable processes;
     FakeDesktopInput desktop;
+    FakeInputGrabs grabs;
     FakeClipboard clipboard;
     FakePasteKeystrokePoster poster{clipboard};
     ClipboardTurns turns;
-    AgentSender sender{AgentSender::Platform{processes, desktop, clipboard, poster, turns, kOwnProcess},
-                       AgentSender::Timing{std::chrono::milliseconds(5), std::chrono::milliseconds(5),
-                                           std::chrono::milliseconds(5)}};
+    AgentSender sender{
+        AgentSender::Platform{processes, desktop, grabs, clipboard, poster, turns, kOwnProcess},
+        AgentSender::Timing{std::chrono::milliseconds(5), std::chrono::milliseconds(5),
+                            std::chrono::milliseconds(5)}};
 };
 
 // Takes every text as typed, or refuses with a reason.
@@ -589,12 +592,18 @@ protected:
         m_savedRuntime = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
         ::chmod(QFile::encodeName(runtime.path()).constData(), 0700);
-        // An xterm (100) with a shell and Claude Code (110) working in the project.
-        hand.processes.add(
-            {{100, 1, QStringLiteral("xterm")}, QStringList{QStringLiteral("xterm")}, QStringLiteral("/")});
-        hand.processes.add({{101, 100, QStringLiteral("bash")}, QStringList{QStringLiteral("bash")}, kApi});
-        hand.processes.add(
-            {{110, 101, QStringLiteral("claude")}, QStringList{QStringLiteral("claude")}, kApi});
+        // An xterm (100) with a shell and Claude Code (110) working in the project, in front on the
+        // shell's terminal (/dev/pts/1).
+        constexpr quint32 terminal = (136U << 8) | 1U;
+        hand.processes.add({{100, 1, QStringLiteral("xterm"), 'S', 100},
+                            QStringList{QStringLiteral("xterm")},
+                            QStringLiteral("/")});
+        hand.processes.add({{101, 100, QStringLiteral("bash"), 'S', 101, terminal, 110},
+                            QStringList{QStringLiteral("bash")},
+                            kApi});
+        hand.processes.add({{110, 101, QStringLiteral("claude"), 'S', 110, terminal, 110},
+                            QStringList{QStringLiteral("claude")},
+                            kApi});
         hand.desktop.desktopWindows.append(
             {11, 100, QStringLiteral("claude — api"), QStringLiteral("XTerm"), false});
         work.setSender(&terminalSend);

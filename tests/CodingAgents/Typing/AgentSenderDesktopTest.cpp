@@ -1,5 +1,6 @@
 #include "Platform/Linux/ProcProcessTable.h"
 #include "Platform/Linux/QtClipboard.h"
+#include "Platform/X11/X11InputGrabs.h"
 #include "Platform/XTest/XTestDesktopInput.h"
 #include "Platform/XTest/XTestPasteKeystrokePoster.h"
 #include "Services/CodingAgents/Typing/AgentSender.h"
@@ -7,6 +8,7 @@
 
 #include "BuildTreePath.h"
 #include "DesktopKind.h"
+#include "GrabbingWindow.h"
 #include "PrivateWindowManager.h"
 #include "TerminalDesktop.h"
 
@@ -72,6 +74,22 @@ bool writeScript(const QString& path, const QByteArray& body)
     return script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+// The session's own process table, input, grabs, clipboard and paste chord (a step after each
+// chord may be set on `poster`), and a sender over them.
+struct RealSending
+{
+    ProcProcessTable processes;
+    XTestDesktopInput desktop;
+    X11InputGrabs grabs{true};
+    QtClipboard clipboard;
+    XTestPasteKeystrokePoster chord;
+    PasteAndThen poster{chord};
+    ClipboardTurns turns;
+    AgentSender sender{AgentSender::Platform{processes, desktop, grabs, clipboard, poster, turns,
+                                             QCoreApplication::applicationPid()},
+                       AgentSender::Timing{}};
+};
+
 class AgentSenderDesktopTest : public ::testing::Test
 {
 protected:
@@ -84,53 +102,100 @@ protected:
             GTEST_SKIP() << "needs " << program.toStdString();
         }
     }
+
+    // The "agent": a program named like a coding agent in a real xterm under a real window manager,
+    // that writes the lines it reads into `received`. xterm pastes the clipboard on Ctrl+Shift+V, as
+    // desktop terminals do.
+    void startAgentInXterm()
+    {
+        const QString failure = windowManager.start();
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+        ASSERT_TRUE(dir.isValid());
+        project = dir.filePath(QStringLiteral("web-shop"));
+        ASSERT_TRUE(QDir().mkpath(project));
+        ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("bin"))));
+        const QString agent = dir.filePath(QStringLiteral("bin/claude"));
+        ASSERT_TRUE(writeScript(agent, "#!/bin/sh\ncat > \"$1\"\n"));
+        received = dir.filePath(QStringLiteral("received"));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        terminal.setProcessEnvironment(environment);
+        terminal.setWorkingDirectory(project);
+        terminal.start(
+            QStringLiteral("xterm"),
+            {QStringLiteral("-u8"), QStringLiteral("-T"), QStringLiteral("claude — web-shop"),
+             QStringLiteral("-xrm"),
+             QStringLiteral(
+                 "XTerm*VT100.translations: #override Ctrl Shift <Key>V: insert-selection(CLIPBOARD)"),
+             QStringLiteral("-e"), agent, received});
+        ASSERT_TRUE(terminal.waitForStarted());
+    }
+
+    void TearDown() override
+    {
+        if (terminal.state() != QProcess::NotRunning) {
+            terminal.kill();
+            terminal.waitForFinished();
+        }
+    }
+
+    // What the agent has read so far, once it ends with a line's end; empty until then.
+    QByteArray receivedLines()
+    {
+        QFile output(received);
+        QByteArray typed;
+        static_cast<void>(QTest::qWaitFor(
+            [&] {
+                if (output.open(QIODevice::ReadOnly)) {
+                    typed = output.readAll();
+                    output.close();
+                }
+                return typed.endsWith('\n');
+            },
+            kCeilingMs));
+        return typed;
+    }
+
+    // The agent's host, once the process table shows it.
+    std::optional<AgentSender::HostApp> agentHost()
+    {
+        std::optional<AgentSender::HostApp> host;
+        static_cast<void>(
+            QTest::qWaitFor([&] { return (host = real.sender.hostApp(project)).has_value(); }, kCeilingMs));
+        return host;
+    }
+
+    // Brings the agent's window to the front as the sender does; true once it holds the keyboard.
+    // xterm names the window of its text area to the agent (WINDOWID): its window holds it.
+    bool agentInFront(const AgentSender::HostApp& host)
+    {
+        const AgentPlaces::Located place = QCoro::waitFor(real.sender.place(host));
+        if (!place) {
+            return false;
+        }
+        QCoro::waitFor(real.sender.focus(project));
+        return QTest::qWaitFor(
+            [&] {
+                return real.desktop.activeProcess() == host.processId &&
+                       real.desktop.activeWindow() == place->window;
+            },
+            kCeilingMs);
+    }
+
+    PrivateWindowManager windowManager;
+    QTemporaryDir dir;
+    QString project;
+    QString received;
+    QProcess terminal;
+    RealSending real;
 };
 
 TEST_F(AgentSenderDesktopTest, TheTextReachesTheAgentInXtermAndTheUsersClipboardComesBack)
 {
-    PrivateWindowManager windowManager;
-    const QString failure = windowManager.start();
-    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-
-    // The "agent": a program named like a coding agent that writes its input into a file.
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString project = dir.filePath(QStringLiteral("web-shop"));
-    ASSERT_TRUE(QDir().mkpath(project));
-    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("bin"))));
-    const QString agent = dir.filePath(QStringLiteral("bin/claude"));
-    QFile script(agent);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\ncat > \"$1\"\n");
-    script.close();
-    ASSERT_TRUE(
-        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-    const QString received = dir.filePath(QStringLiteral("received"));
-
-    // xterm pastes the clipboard on Ctrl+Shift+V, as desktop terminals do.
-    QProcess terminal;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    terminal.setProcessEnvironment(environment);
-    terminal.setWorkingDirectory(project);
-    terminal.start(
-        QStringLiteral("xterm"),
-        {QStringLiteral("-u8"), QStringLiteral("-T"), QStringLiteral("claude — web-shop"),
-         QStringLiteral("-xrm"),
-         QStringLiteral("XTerm*VT100.translations: #override Ctrl Shift <Key>V: insert-selection(CLIPBOARD)"),
-         QStringLiteral("-e"), agent, received});
-    ASSERT_TRUE(terminal.waitForStarted());
-
-    ProcProcessTable processes;
-    XTestDesktopInput desktop;
-    QtClipboard clipboard;
-    XTestPasteKeystrokePoster poster;
-    ClipboardTurns turns;
-    AgentSender sender(AgentSender::Platform{processes, desktop, clipboard, poster, turns,
-                                             QCoreApplication::applicationPid()},
-                       AgentSender::Timing{});
-    std::optional<AgentSender::HostApp> host;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (host = sender.hostApp(project)).has_value(); }, kCeilingMs));
+    startAgentInXterm();
+    QtClipboard& clipboard = real.clipboard;
+    const std::optional<AgentSender::HostApp> host = agentHost();
+    ASSERT_TRUE(host);
     EXPECT_EQ(host->processId, terminal.processId());
 
     // The user works in another window and has a text of their own on the clipboard.
@@ -142,31 +207,60 @@ TEST_F(AgentSenderDesktopTest, TheTextReachesTheAgentInXtermAndTheUsersClipboard
     ASSERT_TRUE(QTest::qWaitForWindowActive(&notes, kCeilingMs));
     clipboard.setText(QStringLiteral("мой буфер"));
 
-    // xterm names the window of its text area to the agent (WINDOWID): its window holds it.
-    const std::optional<AgentPlaces::Place> place = QCoro::waitFor(sender.place(*host));
-    ASSERT_TRUE(place);
-    QCoro::waitFor(sender.focus(project));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sender.isActive(*host, place->window); }, kCeilingMs));
-    QCoro::waitFor(sender.send(QStringLiteral("echo привет агенту"), host, true));
+    ASSERT_TRUE(agentInFront(*host));
+    QCoro::waitFor(real.sender.send(QStringLiteral("echo привет агенту"), host, true));
 
-    QFile output(received);
-    QByteArray typed;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            if (output.open(QIODevice::ReadOnly)) {
-                typed = output.readAll();
-                output.close();
-            }
-            return typed.endsWith('\n');
-        },
-        kCeilingMs))
-        << typed.toStdString();
-    EXPECT_EQ(QString::fromUtf8(typed), QStringLiteral("echo привет агенту\n"));
+    EXPECT_EQ(QString::fromUtf8(receivedLines()), QStringLiteral("echo привет агенту\n"));
     EXPECT_TRUE(notes.text().isEmpty());
     EXPECT_EQ(clipboard.text(), QStringLiteral("мой буфер"));
+}
 
-    terminal.kill();
-    terminal.waitForFinished();
+// Another program's override-redirect window takes the keyboard's grab while the agent's window is
+// in front, before the paste and then after it: nothing is pasted, then no Return is pressed, the
+// send says the keyboard is held, and the grabbing program gets neither the paste chord nor the
+// Return; the agent's prompt keeps exactly the text pasted before the grab.
+TEST_F(AgentSenderDesktopTest, AGrabbingWindowOfAnotherProgramGetsNeitherThePasteNorTheReturn)
+{
+    using Delivery = AgentSender::Delivery;
+    startAgentInXterm();
+    PasteAndThen& poster = real.poster;
+    AgentSender& sender = real.sender;
+    const std::optional<AgentSender::HostApp> host = agentHost();
+    ASSERT_TRUE(host);
+    ASSERT_TRUE(agentInFront(*host));
+
+    GrabbingWindow grabber(buildTreePath(KESTRO_TEST_GRABBER));
+    const struct
+    {
+        const char* name;
+        QString text;
+        // The grab comes once the paste chord went; else before the send.
+        bool afterPaste;
+        Delivery delivery;
+    } cases[] = {
+        {"a grab before the paste", QStringLiteral("touch MARKER-before"), false, Delivery::NotInFront},
+        {"a grab before the Return", QStringLiteral("echo после вставки"), true,
+         Delivery::PastedWithoutReturn},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        poster.then = nullptr;
+        if (c.afterPaste) {
+            poster.then = [&] { ASSERT_TRUE(grabber.start(kCeilingMs)); };
+        } else {
+            ASSERT_TRUE(grabber.start(kCeilingMs));
+        }
+        EXPECT_EQ(QCoro::waitFor(sender.send(c.text, host, true)), c.delivery);
+        EXPECT_EQ(sender.refusal(), std::optional(AgentRefusal::KeyboardHeld));
+        EXPECT_EQ(grabber.end(), QByteArray()) << "the other program got keys";
+    }
+    poster.then = nullptr;
+    // The Return the send held back, pressed by the user: the agent reads the text pasted before
+    // the grab, and nothing of the send refused before its paste.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return real.grabs.keyboard() == InputGrabs::Holder::Nobody; }, kCeilingMs));
+    real.desktop.pressKeys({}, 0xff0d);
+    EXPECT_EQ(QString::fromUtf8(receivedLines()), QStringLiteral("echo после вставки\n"));
 }
 
 TEST_F(AgentSenderDesktopTest, TransientTextAsksClipboardManagersNotToKeepIt)
@@ -276,15 +370,11 @@ TEST_P(TerminalWindowsTest, ATerminalOfTwoWindowsGetsTheTextInTheAgentsWindowOnl
             kCeilingMs))
             << c.name << terminal.readAllStandardError().toStdString();
 
-        ProcProcessTable processes;
-        XTestDesktopInput desktop;
-        QtClipboard clipboard;
-        XTestPasteKeystrokePoster chord;
-        PasteAndThen poster(chord);
-        ClipboardTurns turns;
-        AgentSender sender(AgentSender::Platform{processes, desktop, clipboard, poster, turns,
-                                                 QCoreApplication::applicationPid()},
-                           AgentSender::Timing{});
+        RealSending real;
+        XTestDesktopInput& desktop = real.desktop;
+        QtClipboard& clipboard = real.clipboard;
+        PasteAndThen& poster = real.poster;
+        AgentSender& sender = real.sender;
         std::optional<AgentSender::HostApp> host;
         ASSERT_TRUE(QTest::qWaitFor([&] { return (host = sender.hostApp(project)).has_value(); }, kCeilingMs))
             << c.name;

@@ -39,9 +39,15 @@ TEST_F(AgentSenderTest, FindsTheHostOfEachLiveAgentByItsFolderAsWritten)
     EXPECT_EQ(shop->name, QStringLiteral("XTerm"));
     EXPECT_FALSE(sender.hostApp(kShop + QStringLiteral("/")));
     EXPECT_FALSE(sender.hostApp(QStringLiteral("/home/user/own")));
-    const auto any = sender.hostApp(std::nullopt);
-    ASSERT_TRUE(any);
-    EXPECT_TRUE(any->processId == 100 || any->processId == 200);
+    // Without a folder, no agent stands in for another.
+    EXPECT_EQ(sender.hostedAgentCount(), 2);
+    EXPECT_FALSE(sender.hostApp(std::nullopt));
+
+    desktop.desktopWindows.removeIf(
+        [](const DesktopInput::Window& window) { return window.processId == 200; });
+    const auto only = sender.hostApp(std::nullopt);
+    ASSERT_TRUE(only);
+    EXPECT_EQ(only->processId, 100);
 
     processes.clear();
     EXPECT_FALSE(sender.hostApp(std::nullopt));
@@ -184,16 +190,14 @@ protected:
         desktop.desktopWindows.clear();
         processes.add(
             {{kHost, 1, windowClass.toLower()}, QStringList{windowClass.toLower()}, QStringLiteral("/")});
-        processes.add(
-            {{kHost + 1, kHost, QStringLiteral("bash")}, QStringList{QStringLiteral("bash")}, kShop});
+        addShell(kHost + 1, kHost, kShop, kAgent);
         processes.add(
             {{kAgent, kHost + 1, QStringLiteral("claude")}, QStringList{QStringLiteral("claude")}, kShop});
+        runInFront(kAgent, kHost + 1);
         setTerminalEnvironment(kHost, kAgent, agentEnvironment);
         if (shellEnvironment) {
-            processes.add({{kShell, kHost, QStringLiteral("bash")},
-                           QStringList{QStringLiteral("bash")},
-                           QStringLiteral("/home/user/src/web-shop-old"),
-                           *shellEnvironment});
+            addShell(kShell, kHost, QStringLiteral("/home/user/src/web-shop-old"), 0);
+            processes.setEnvironment(kShell, *shellEnvironment);
         }
     }
 
@@ -365,6 +369,8 @@ TEST_F(AgentPlaceTest, AKonsoleTabIsMadeCurrentThroughKonsoleBeforeAnyKey)
         QList<int> madeCurrent;
         QStringList events;
         Delivery delivery;
+        // The session the agent's variables name: a start-up file may have set another tab's.
+        QString namedSession = QStringLiteral("/Sessions/2");
     };
     const QList<Case> cases{
         {"the agent's tab hidden behind the shell's",
@@ -386,13 +392,27 @@ TEST_F(AgentPlaceTest, AKonsoleTabIsMadeCurrentThroughKonsoleBeforeAnyKey)
          Delivery::PastedWithoutReturn},
         {"the bus name is another program's", 555, {1, 2}, false, false, {}, {}, Delivery::NoWindow},
         {"the agent's tab moved to another window", kHost, {1}, false, false, {}, {}, Delivery::NoWindow},
+        {"a start-up file exports the shell tab's session",
+         kHost,
+         {1, 2},
+         false,
+         false,
+         {},
+         {},
+         Delivery::NoWindow,
+         QStringLiteral("/Sessions/1")},
     };
     for (const Case& c : cases) {
+        Environment named = agentTab;
+        named.insert(QStringLiteral("KONSOLE_DBUS_SESSION"), c.namedSession);
         addTerminal(QStringLiteral("konsole"), agentTab, shellTab);
+        processes.setEnvironment(kAgent, named);
         addWindow(11, QStringLiteral("bash — ~/src/web-shop"), QStringLiteral("konsole"));
         konsole.owners = {{service, c.owner}};
         konsole.windows = {
-            {QStringLiteral("/Windows/1"), FakeKonsoleSessions::Window{c.sessions, 1, c.refusesSwitch}}};
+            {QStringLiteral("/Windows/1"),
+             FakeKonsoleSessions::Window{
+                 c.sessions, 1, c.refusesSwitch, {{1, {kShell, kShell}}, {2, {kHost + 1, kAgent}}}}}};
         konsole.madeCurrent.clear();
         afterPaste = [this, &c] {
             if (c.switchesAfterPaste) {
@@ -406,6 +426,87 @@ TEST_F(AgentPlaceTest, AKonsoleTabIsMadeCurrentThroughKonsoleBeforeAnyKey)
         EXPECT_EQ(std::vector<int>(konsole.madeCurrent.cbegin(), konsole.madeCurrent.cend()),
                   std::vector<int>(c.madeCurrent.cbegin(), c.madeCurrent.cend()))
             << c.name;
+    }
+}
+
+// The agent must run, in front on its terminal, at the place's choice and again before the paste
+// and before Return: stopped with Control+Z or started with "&", its shell (or whatever is in
+// front) would read the keys. Variables a start-up file wrote, or a tab dragged in from another
+// window kept, name no place of the agent. Each refusal says why.
+TEST_F(AgentPlaceTest, TheAgentMustRunInFrontOnItsTerminalAtEveryKey)
+{
+    const Environment names11{{QStringLiteral("WINDOWID"), QStringLiteral("11")}};
+    const Environment names12{{QStringLiteral("WINDOWID"), QStringLiteral("12")}};
+    const Environment namesGone{{QStringLiteral("WINDOWID"), QStringLiteral("99")}};
+    struct Case
+    {
+        const char* name;
+        std::function<void()> arrange;
+        // What happens once the text is pasted.
+        std::function<void()> afterPaste;
+        QStringList events;
+        Delivery delivery;
+        std::optional<AgentRefusal> refusal;
+    };
+    const auto stop = [this] { processes.update(kAgent, [](ProcessRow& row) { row.state = 'T'; }); };
+    // The shell takes its terminal back, as it does when the agent stops or goes to the background.
+    const auto shellInFront = [this] {
+        processes.update(kAgent, [](ProcessRow& row) { row.terminalGroup = kHost + 1; });
+        processes.update(kHost + 1, [](ProcessRow& row) { row.terminalGroup = kHost + 1; });
+    };
+    const QList<Case> cases{
+        {"the agent in front", [] {}, {}, {QStringLiteral("activate 11"), paste, enter}, Delivery::Done, {}},
+        {"stopped with Control+Z",
+         [&] {
+             stop();
+             shellInFront();
+         },
+         {},
+         {},
+         Delivery::NoWindow,
+         AgentRefusal::Stopped},
+        {"started in the background", shellInFront, {}, {}, Delivery::NoWindow, AgentRefusal::InBackground},
+        {"a zombie",
+         [this] { processes.update(kAgent, [](ProcessRow& row) { row.state = 'Z'; }); },
+         {},
+         {},
+         Delivery::NoWindow,
+         AgentRefusal::NoAgent},
+        {"stopped between the paste and Return",
+         [] {},
+         [&] {
+             stop();
+             shellInFront();
+         },
+         {QStringLiteral("activate 11"), paste},
+         Delivery::PastedWithoutReturn,
+         AgentRefusal::Stopped},
+        {"a start-up file exports the shell's window",
+         [this, names11, names12] {
+             processes.setEnvironment(kAgent, names12);
+             processes.setEnvironment(kHost + 1, names11);
+         },
+         {},
+         {},
+         Delivery::NoWindow,
+         AgentRefusal::UnknownTab},
+        {"a tab dragged in from a window since closed",
+         [this, namesGone] { processes.setEnvironment(kShell, namesGone); },
+         {},
+         {},
+         Delivery::NoWindow,
+         AgentRefusal::UnknownTab},
+    };
+    for (const Case& c : cases) {
+        addTerminal(QStringLiteral("Xfce4-terminal"), names11, names12);
+        addWindow(12, QStringLiteral("bash — ~/src/web-shop"), QStringLiteral("Xfce4-terminal"));
+        addWindow(11, QStringLiteral("✳ Claude Code"), QStringLiteral("Xfce4-terminal"));
+        c.arrange();
+        afterPaste = c.afterPaste;
+
+        EXPECT_EQ(sendToShop(), c.delivery) << c.name;
+        EXPECT_EQ(desktop.events, c.events) << c.name;
+        EXPECT_EQ(sender.refusal(), c.refusal) << c.name;
     }
 }
 
@@ -426,6 +527,8 @@ TEST_F(AgentPlaceTest, AnAgentInATmuxPaneGetsTheTextThroughTmux)
         QStringList paneEvents;
         QStringList events;
         Delivery delivery;
+        // synchronize-panes is on.
+        bool synchronized = false;
     };
     const QString pasted = QStringLiteral("%3 paste git push --force");
     const QList<Case> cases{
@@ -433,6 +536,14 @@ TEST_F(AgentPlaceTest, AnAgentInATmuxPaneGetsTheTextThroughTmux)
         {"the pane closes before Return", true, true, true, {pasted}, {}, Delivery::PastedWithoutReturn},
         {"the pane is gone", true, false, false, {}, {}, Delivery::NoWindow},
         {"an xterm started from the pane", false, true, false, {}, {paste, enter}, Delivery::Done},
+        {"the pane's keys go to the window's other panes",
+         true,
+         true,
+         false,
+         {},
+         {},
+         Delivery::NoWindow,
+         true},
     };
     for (const Case& c : cases) {
         Environment environment = pane;
@@ -441,22 +552,29 @@ TEST_F(AgentPlaceTest, AnAgentInATmuxPaneGetsTheTextThroughTmux)
             desktop.desktopWindows.clear();
             processes.add(
                 {{500, 1, QStringLiteral("tmux: server")}, QStringList{QStringLiteral("tmux")}, kShop});
-            processes.add(
-                {{501, 500, QStringLiteral("bash")}, QStringList{QStringLiteral("bash")}, kShop, pane});
+            addShell(501, 500, kShop, kAgent);
+            processes.setEnvironment(501, pane);
             processes.add({{kAgent, 501, QStringLiteral("claude")},
                            QStringList{QStringLiteral("claude")},
                            kShop,
                            pane});
+            runInFront(kAgent, 501);
         } else {
             environment.insert(QStringLiteral("WINDOWID"), QStringLiteral("11"));
             addTerminal(QStringLiteral("XTerm"), environment, std::nullopt);
             addWindow(11, QStringLiteral("tmux"), QStringLiteral("XTerm"));
-            processes.add(
-                {{501, 500, QStringLiteral("bash")}, QStringList{QStringLiteral("bash")}, kShop, pane});
+            addShell(501, 500, kShop, 0);
+            processes.setEnvironment(501, pane);
         }
         multiplexer.panes.clear();
+        multiplexer.terminals.clear();
         if (c.paneOpen) {
             multiplexer.panes.insert(QStringLiteral("%3"), 501);
+            multiplexer.terminals.insert(QStringLiteral("%3"), terminalPathOf(501));
+        }
+        multiplexer.synchronized.clear();
+        if (c.synchronized) {
+            multiplexer.synchronized.insert(QStringLiteral("%3"));
         }
         multiplexer.closeAfterPaste = c.closesAfterPaste;
         multiplexer.events.clear();

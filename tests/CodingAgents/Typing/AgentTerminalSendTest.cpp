@@ -26,10 +26,12 @@ class AgentTerminalSendTest : public ::testing::Test, protected AgentDesktopFixt
 {
 protected:
     // An editor hosting the agent, its window holding a code pane with the focus and the given
-    // terminal panes, in this order.
-    void openEditor(const QList<Node>& terminals, const QString& windowClass = QStringLiteral("Code"))
+    // panes, in this order; its terminal host runs `shells` shells, the first one the agent's.
+    void openEditor(const QList<Node>& terminals, const QString& windowClass = QStringLiteral("Code"),
+                    int shells = 1)
     {
-        addAgentHost(kEditor, windowClass, QStringLiteral("web-shop — Visual Studio Code"), 210, kShop, 21);
+        addEditor(kEditor, windowClass, QStringLiteral("web-shop — Visual Studio Code"), 210, kShop, 21,
+                  shells);
         FakeAccessibleTree& tree = accessibility.tree();
         application = tree.addApplication(QStringLiteral("Code"), kEditor);
         openWindow(terminals);
@@ -105,9 +107,10 @@ TEST_F(AgentTerminalSendTest, TypesIntoATerminalEmulatorWithoutAskingTheAccessib
 
 TEST_F(AgentTerminalSendTest, PutsTheFocusIntoTheClaudeTerminalOfAnEditorBeforeTyping)
 {
+    // The editor's main process has its helpers, and its terminal host runs the agent's shell alone.
     openEditor(
-        {{.name = QStringLiteral("Terminal 1, bash"), .role = QStringLiteral("entry")},
-         {.role = QStringLiteral("entry"), .description = QStringLiteral("Terminal 2, ✳ Claude Code")}});
+        {{.name = QStringLiteral("Output"), .role = QStringLiteral("text")},
+         {.role = QStringLiteral("entry"), .description = QStringLiteral("Terminal 1, ✳ Claude Code")}});
 
     const AgentTerminalSend::Outcome outcome = send();
 
@@ -115,6 +118,28 @@ TEST_F(AgentTerminalSendTest, PutsTheFocusIntoTheClaudeTerminalOfAnEditorBeforeT
     EXPECT_TRUE(pasted());
     EXPECT_EQ(focusedObjects(), QList<AccessibleRef>{terminalPanes.at(1)});
     EXPECT_EQ(outcome.reply, kSentQuietly);
+}
+
+// Which of an editor's terminals holds the focus, or the agent, cannot be told from outside: with a
+// second terminal beside the agent's nothing is focused or typed, and the reply says what to do.
+TEST_F(AgentTerminalSendTest, RefusesAnEditorWithSeveralTerminals)
+{
+    openEditor(
+        {{.name = QStringLiteral("Terminal 1, bash"), .role = QStringLiteral("entry")},
+         {.role = QStringLiteral("entry"), .description = QStringLiteral("Terminal 2, ✳ Claude Code")}},
+        QStringLiteral("Code"), 2);
+
+    const AgentTerminalSend::Outcome outcome = send();
+
+    EXPECT_FALSE(outcome.sent);
+    EXPECT_FALSE(pasted());
+    EXPECT_TRUE(focusedObjects().isEmpty());
+    EXPECT_EQ(
+        outcome.reply,
+        QStringLiteral("ошибка: не отправил в «web-shop» — в редакторе несколько терминалов, и не видно, "
+                       "который из них агента, а наугад печатать нельзя. Скажи пользователю, почему и что "
+                       "сделать: закройте лишние терминалы редактора или запустите агента в отдельном "
+                       "окне терминала — и повтори send."));
 }
 
 TEST_F(AgentTerminalSendTest, RefusesToTypeWhileTheFocusStaysOutOfATerminal)
@@ -243,14 +268,33 @@ TEST_F(AgentTerminalSendTest, FindsNoHostForAnUnknownFolderOrAFolderlessSessionA
     EXPECT_TRUE(single.sent);
     EXPECT_EQ(single.reply, QStringLiteral("Отправил в «web-shop» (Code)."));
 
-    // With two, it is nobody's: no other agent's terminal stands in.
+    // With two, in windows or in a tmux pane alike, it is nobody's: no other agent's terminal
+    // stands in, and the reply says why.
+    const QString several = QStringLiteral(
+        "ошибка: не отправил в «web-shop» — запущено несколько агентов, и у сессии нет папки, по которой "
+        "выбрать, а наугад печатать нельзя. Скажи пользователю, почему и что сделать: назовите проект, "
+        "которому отправить — и повтори send.");
+    processes.add({{500, 1, QStringLiteral("tmux: server")}, QStringList{QStringLiteral("tmux")}, kShop});
+    addShell(501, 500, QStringLiteral("/home/user/api"), 510);
+    processes.add({{510, 501, QStringLiteral("claude")},
+                   QStringList{QStringLiteral("claude")},
+                   QStringLiteral("/home/user/api")});
+    runInFront(510, 501);
+    desktop.events.clear();
+    const AgentTerminalSend::Outcome besidePane = send(std::nullopt);
+    EXPECT_FALSE(besidePane.sent);
+    EXPECT_FALSE(pasted());
+    EXPECT_TRUE(multiplexer.events.isEmpty());
+    EXPECT_EQ(besidePane.reply, several);
+
+    processes.update(510, [](ProcessRow& row) { row.ppid = 1; });
     addAgentHost(100, QStringLiteral("XTerm"), QStringLiteral("api"), 110, QStringLiteral("/home/user/api"),
                  11);
     desktop.events.clear();
-    const AgentTerminalSend::Outcome several = send(std::nullopt);
-    EXPECT_FALSE(several.sent);
+    const AgentTerminalSend::Outcome besideWindow = send(std::nullopt);
+    EXPECT_FALSE(besideWindow.sent);
     EXPECT_FALSE(pasted());
-    EXPECT_EQ(several.reply, QStringLiteral("ошибка: не нашёл приложение, где запущена «web-shop»"));
+    EXPECT_EQ(besideWindow.reply, several);
 }
 
 // A terminal keeps its windows in one process: where it names none of them to the agent, nothing
@@ -274,9 +318,9 @@ TEST_F(AgentTerminalSendTest, AnswersWhatReachedTheSessionsWindow)
          false,
          false,
          QStringLiteral(
-             "ошибка: не отправил — не знаю точно, в каком окне и вкладке терминала работает «web-shop», "
-             "а наугад печатать нельзя. Скажи пользователю: пусть запустит агента в отдельном окне "
-             "терминала, где нет других вкладок, или в tmux — и повтори send."),
+             "ошибка: не отправил в «web-shop» — не знаю точно, в каком окне и вкладке терминала работает "
+             "агент, а наугад печатать нельзя. Скажи пользователю, почему и что сделать: запустите его в "
+             "отдельном окне терминала или в tmux — и повтори send."),
          {}},
         {"the shell window takes the focus before Return",
          {{QStringLiteral("WINDOWID"), QStringLiteral("11")}},

@@ -48,8 +48,9 @@ protected:
     void SetUp() override
     {
         addAgentHost(kTerminal, QStringLiteral("XTerm"), QStringLiteral("claude — api"), 110, kApi, 11);
-        processes.add({{120, kTerminal, QStringLiteral("bash")}, QStringList{QStringLiteral("bash")}, kWeb});
+        addShell(120, kTerminal, kWeb, 130);
         processes.add({{130, 120, QStringLiteral("claude")}, QStringList{QStringLiteral("claude")}, kWeb});
+        runInFront(130, 120);
         desktop.desktopWindows.append(
             {12, kTerminal, QStringLiteral("claude — web"), QStringLiteral("XTerm"), false});
         addAgentHost(kEditor, QStringLiteral("Code"), QStringLiteral("shop — Code"), 210, kShop, 21);

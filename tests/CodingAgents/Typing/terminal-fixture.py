@@ -2,14 +2,17 @@
 # A stand-in for a desktop terminal that runs all its windows in one process, as GNOME Terminal,
 # Konsole and xfce4-terminal do: two windows, titled as given, each with one input line that pastes
 # the clipboard on Ctrl+Shift+V (and Ctrl+V) and takes a line on Return. It starts the given agent
-# program in the given folder as its child, as a shell in one of its windows would, and with
+# program in the given folder as its child on a pseudo-terminal of its own, as the leader of its
+# session in front on it, as a terminal starts the program of one of its windows, and with
 # "names-window" last it names the first window to it (WINDOWID), as xfce4-terminal does. Prints
 # "ready" once both windows are shown and "<title> text <its input line>" whenever a line changes;
 # on "dump" read from standard input it prints one line per window:
 # "<title>: typed=<its input line> sent=<the lines taken on Return, joined by |>".
+import fcntl
 import os
 import subprocess
 import sys
+import termios
 
 import gi
 
@@ -60,7 +63,19 @@ def main():
     environment = dict(os.environ)
     if sys.argv[5:6] == ["names-window"]:
         environment["WINDOWID"] = str(windows[0].window.get_window().get_xid())
-    child = subprocess.Popen([agent], cwd=folder, env=environment)
+    # The master end stays open while the terminal runs: closed, it would hang the agent up.
+    master, slave = os.openpty()
+    child = subprocess.Popen(
+        [agent],
+        cwd=folder,
+        env=environment,
+        stdin=slave,
+        stdout=slave,
+        stderr=slave,
+        start_new_session=True,
+        preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0),
+    )
+    os.close(slave)
 
     def on_input(source, _condition):
         line = source.readline()

@@ -4,13 +4,16 @@
 // A second argument adds that many small buttons in a grid (a large window), or, when it is "list",
 // a list of 200 entries that prints "scrolled <position>" when it scrolls, or, when it is "dialog",
 // a dialog of the window's own that opens once the name field holds 50 characters and takes the
-// focus: it prints "dialog" when it opens, then "dialog text <its field's text>" and "dialog return".
+// focus: it prints "dialog" when it opens, then "dialog text <its field's text>" and "dialog return";
+// when it is "popup", a menu of the window's own ("Copy", which prints "menu Copy", and "Paste") pops
+// up under the name field once it holds 64 characters, and prints "menu open".
 #include <QApplication>
 #include <QDialog>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -93,6 +96,21 @@ int main(int argc, char** argv)
                              dialog->show();
                              dialog->activateWindow();
                              say(QStringLiteral("dialog"));
+                         });
+    }
+    if (argc > 2 && QString::fromUtf8(argv[2]) == QLatin1String("popup")) {
+        auto* menu = new QMenu(&window);
+        QObject::connect(menu->addAction(QStringLiteral("Copy")), &QAction::triggered,
+                         [] { say(QStringLiteral("menu Copy")); });
+        menu->addAction(QStringLiteral("Paste"));
+        QObject::connect(name, &QLineEdit::textChanged, menu,
+                         [menu, name, opened = false](const QString& text) mutable {
+                             if (opened || text.size() < 64) {
+                                 return;
+                             }
+                             opened = true;
+                             menu->popup(name->mapToGlobal(QPoint(0, name->height())));
+                             say(QStringLiteral("menu open"));
                          });
     }
     const int extra = argc > 2 ? QString::fromUtf8(argv[2]).toInt() : 0;

@@ -1,9 +1,14 @@
 #include "Services/CodingAgents/Typing/AgentPlaces.h"
 
 #include "Core/Base/LogCategory.h"
-#include "Platform/ProcessTable.h"
+#include "Platform/Accessibility.h"
+#include "Platform/TerminalWindowClass.h"
+#include "Services/CodingAgents/Typing/TerminalElementSearch.h"
+
+#include <QCoroFuture>
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 
@@ -18,7 +23,7 @@ const QString kKonsoleService = QStringLiteral("KONSOLE_DBUS_SERVICE");
 const QString kKonsoleSession = QStringLiteral("KONSOLE_DBUS_SESSION");
 const QString kKonsoleWindow = QStringLiteral("KONSOLE_DBUS_WINDOW");
 
-// How many parents are followed from an agent up to its pane's process.
+// How many parents are followed from an agent up to its pane's, tab's or host's process.
 constexpr int kMaxDepth = 16;
 
 // tmux names its server as "<socket>,<server pid>,<session>"; the socket may hold commas itself.
@@ -36,7 +41,47 @@ std::optional<int> konsoleSessionNumber(const QString& path)
     return match.hasMatch() ? std::optional(match.captured(1).toInt()) : std::nullopt;
 }
 
+AgentPlaces::Located refused(AgentRefusal refusal)
+{
+    return makeError(refusal);
+}
+
+QHash<qint32, qint32> parentsOf(const QList<ProcessRow>& rows)
+{
+    QHash<qint32, qint32> parents;
+    for (const ProcessRow& row : rows) {
+        parents.insert(row.pid, row.ppid);
+    }
+    return parents;
+}
+
+bool descends(const QHash<qint32, qint32>& parent, qint32 pid, qint64 ancestor)
+{
+    qint32 current = pid;
+    for (int steps = 0; current > 1 && steps < kMaxDepth; ++steps) {
+        if (current == ancestor) {
+            return true;
+        }
+        current = parent.value(current);
+    }
+    return false;
+}
+
 } // namespace
+
+std::optional<AgentRefusal> agentTerminalRefusal(const std::optional<ProcessRow>& agent)
+{
+    if (!agent || agent->state == 0 || agent->state == 'Z' || agent->state == 'X') {
+        return AgentRefusal::NoAgent;
+    }
+    if (!agent->isRunning()) {
+        return AgentRefusal::Stopped;
+    }
+    if (!agent->holdsItsTerminal()) {
+        return AgentRefusal::InBackground;
+    }
+    return std::nullopt;
+}
 
 AgentPlaces::AgentPlaces(const Platform& platform) : m_platform(platform) {}
 
@@ -56,43 +101,46 @@ QList<DesktopInput::Window> AgentPlaces::windowsOf(qint64 host)
     return windows;
 }
 
-QCoro::Task<std::optional<AgentPlaces::Place>> AgentPlaces::locate(qint32 agent, qint32 host)
+QCoro::Task<AgentPlaces::Located> AgentPlaces::locate(qint32 agent, qint32 host)
 {
+    const std::optional<ProcessRow> row = m_platform.processes.row(agent);
+    if (const std::optional<AgentRefusal> refusal = agentTerminalRefusal(row)) {
+        qCWarning(lcAgentPlace, "агент %d не держит свой терминал (состояние %c): не печатаю", agent,
+                  row && row->state != 0 ? row->state : '?');
+        co_return refused(*refusal);
+    }
     const std::optional<Environment> environment = m_platform.processes.environment(agent, variables());
     if (!environment) {
         qCWarning(lcAgentPlace, "окружение агента %d не прочитать (не наш процесс или завершился)", agent);
-        co_return std::nullopt;
+        co_return refused(AgentRefusal::NoAgent);
     }
-    // A terminal started from a tmux pane hands the pane's variables on: they count only for an
-    // agent the pane runs.
     if (environment->contains(kTmux) && environment->contains(kTmuxPane)) {
-        if (std::optional<Place> pane = co_await paneOf(agent, *environment)) {
-            co_return pane;
+        if (std::optional<Located> pane = co_await paneOf(*row, *environment)) {
+            co_return *pane;
         }
     }
-    const unsigned long window = namedWindow(*environment, host);
+    unsigned long window = namedWindow(*environment, host);
+    if (window != 0 && !chainNames(agent, host, window)) {
+        qCWarning(lcAgentPlace, "WINDOWID агента %d не тот, что у оболочки его вкладки", agent);
+        window = 0;
+    }
     if (environment->contains(kKonsoleService) && environment->contains(kKonsoleSession) &&
         environment->contains(kKonsoleWindow)) {
-        if (std::optional<Place> tab = co_await konsoleTabOf(host, *environment, window)) {
-            co_return tab;
+        if (std::optional<Place> tab = co_await konsoleTabOf(*row, host, *environment, window)) {
+            co_return *tab;
         }
     }
     if (window != 0) {
-        if (std::optional<Place> place = windowOfOneTerminal(host, window)) {
-            co_return place;
-        }
-        qCWarning(lcAgentPlace, "в окне агента %d не одна вкладка, и какая его — не сказано", agent);
-        co_return std::nullopt;
+        co_return windowOfOneTerminal(agent, host, window);
     }
-    if (std::optional<Place> place = soleTerminal(host)) {
-        co_return place;
-    }
-    qCWarning(lcAgentPlace, "у хоста %d агента %d несколько окон или вкладок, и какая его — не сказано", host,
-              agent);
-    co_return std::nullopt;
+    co_return soleTerminal(*row, host);
 }
 
-QCoro::Task<std::optional<AgentPlaces::Place>> AgentPlaces::paneOf(qint32 agent, Environment environment)
+// The pane the agent's variables name, when its terminal is the agent's: nothing when it is not
+// (variables handed on by a terminal started from another pane), else the place or the reason
+// why its keys would reach other panes too.
+QCoro::Task<std::optional<AgentPlaces::Located>> AgentPlaces::paneOf(ProcessRow agent,
+                                                                     Environment environment)
 {
     if (!m_platform.multiplexer) {
         co_return std::nullopt;
@@ -102,16 +150,23 @@ QCoro::Task<std::optional<AgentPlaces::Place>> AgentPlaces::paneOf(qint32 agent,
     if (pane.socket.isEmpty() || !paneId.match(pane.pane).hasMatch()) {
         co_return std::nullopt;
     }
-    const std::optional<qint64> process = co_await m_platform.multiplexer->paneProcess(pane);
-    if (!process || !descendsFrom(agent, *process)) {
-        qCInfo(lcAgentPlace, "панель tmux %s не держит агента %d", qUtf8Printable(pane.pane), agent);
+    const std::optional<TerminalMultiplexer::PaneState> state =
+        co_await m_platform.multiplexer->paneState(pane);
+    const QString terminal = terminalDevicePath(agent.terminal);
+    if (!state || terminal.isEmpty() || state->terminal != terminal) {
+        qCInfo(lcAgentPlace, "панель tmux %s не терминал агента %d", qUtf8Printable(pane.pane), agent.pid);
         co_return std::nullopt;
     }
-    co_return Place{0, pane, std::nullopt};
+    if (state->synchronized) {
+        qCWarning(lcAgentPlace, "панель tmux %s повторяет клавиши в другие панели",
+                  qUtf8Printable(pane.pane));
+        co_return refused(AgentRefusal::SynchronizedPanes);
+    }
+    co_return Place{0, pane, std::nullopt, agent.pid};
 }
 
-QCoro::Task<std::optional<AgentPlaces::Place>> AgentPlaces::konsoleTabOf(qint32 host, Environment environment,
-                                                                         unsigned long window)
+QCoro::Task<std::optional<AgentPlaces::Place>>
+AgentPlaces::konsoleTabOf(ProcessRow agent, qint32 host, Environment environment, unsigned long window)
 {
     const std::optional<int> number = konsoleSessionNumber(environment.value(kKonsoleSession));
     if (!m_platform.konsole || !number || window == 0) {
@@ -131,7 +186,14 @@ QCoro::Task<std::optional<AgentPlaces::Place>> AgentPlaces::konsoleTabOf(qint32 
                   session.session);
         co_return std::nullopt;
     }
-    co_return Place{window, std::nullopt, session};
+    // A variable a start-up file set names a tab, not the agent's: the tab's own processes tell.
+    const std::optional<KonsoleSessions::SessionProcesses> processes = co_await konsole.processes(session);
+    if (!processes || !descendsFrom(agent.pid, processes->process) ||
+        (processes->foreground != agent.pid && processes->foreground != agent.processGroup)) {
+        qCWarning(lcAgentPlace, "сессия Konsole %d не держит агента %d", session.session, agent.pid);
+        co_return std::nullopt;
+    }
+    co_return Place{window, std::nullopt, session, agent.pid};
 }
 
 // The host's window that the agent's WINDOWID names (the window itself or one inside it); 0 when
@@ -151,41 +213,138 @@ unsigned long AgentPlaces::namedWindow(const Environment& environment, qint64 ho
     return hosts ? window : 0;
 }
 
+// Every process from the agent up to the host's child names the window: a WINDOWID that a
+// start-up file or a launcher set names its own guess, the terminal's is in the tab's shell.
+bool AgentPlaces::chainNames(qint32 agent, qint32 host, unsigned long window)
+{
+    const QHash<qint32, qint32> parent = parentsOf(m_platform.processes.rows());
+    qint32 current = agent;
+    for (int steps = 0; current > 1 && steps < kMaxDepth; ++steps) {
+        const std::optional<Environment> environment = m_platform.processes.environment(current, {kWindowId});
+        if (!environment || namedWindow(*environment, host) != window) {
+            return false;
+        }
+        if (parent.value(current) == host) {
+            return true;
+        }
+        current = parent.value(current);
+    }
+    return false;
+}
+
 // The window, when no other terminal of the host (a child of it) may be in it: a child whose
-// environment names this window, or cannot be read, may be another tab of it.
-std::optional<AgentPlaces::Place> AgentPlaces::windowOfOneTerminal(qint32 host, unsigned long window)
+// environment names this window, names none of the host's, or cannot be read, may be another tab
+// of it.
+AgentPlaces::Located AgentPlaces::windowOfOneTerminal(qint32 agent, qint32 host, unsigned long window)
 {
     int terminals = 0;
-    for (const qint32 child : childrenOf(host)) {
-        const std::optional<Environment> environment = m_platform.processes.environment(child, {kWindowId});
-        if (!environment || namedWindow(*environment, host) == window) {
+    for (const ProcessRow& row : m_platform.processes.rows()) {
+        if (row.ppid != host) {
+            continue;
+        }
+        const std::optional<Environment> environment = m_platform.processes.environment(row.pid, {kWindowId});
+        const unsigned long named = environment ? namedWindow(*environment, host) : 0;
+        if (named == window || named == 0) {
             ++terminals;
         }
     }
-    return terminals == 1 ? std::optional(Place{window, std::nullopt, std::nullopt}) : std::nullopt;
+    if (terminals != 1) {
+        qCWarning(lcAgentPlace, "в окне агента %d может быть не одна вкладка, и какая его — не сказано",
+                  agent);
+        return refused(AgentRefusal::UnknownTab);
+    }
+    return Place{window, std::nullopt, std::nullopt, agent};
 }
 
-// The host's only window, when the host runs one terminal alone.
-std::optional<AgentPlaces::Place> AgentPlaces::soleTerminal(qint32 host)
+// The host's only window, when the agent's terminal is the only one among all the host's
+// descendants.
+AgentPlaces::Located AgentPlaces::soleTerminal(const ProcessRow& agent, qint32 host)
 {
     const QList<DesktopInput::Window> windows = windowsOf(host);
-    if (windows.size() != 1 || childrenOf(host).size() != 1) {
-        return std::nullopt;
+    const QList<ProcessRow> rows = m_platform.processes.rows();
+    const QHash<qint32, qint32> parent = parentsOf(rows);
+    QSet<quint32> terminals;
+    for (const ProcessRow& row : rows) {
+        if (row.terminal != 0 && row.pid != host && descends(parent, row.pid, host)) {
+            terminals.insert(row.terminal);
+        }
     }
-    return Place{windows.constFirst().id, std::nullopt, std::nullopt};
+    if (windows.size() != 1 || terminals != QSet<quint32>{agent.terminal}) {
+        qCWarning(lcAgentPlace, "у хоста %d агента %d окон: %lld, терминалов: %lld — какой его, не сказано",
+                  host, agent.pid, static_cast<long long>(windows.size()),
+                  static_cast<long long>(terminals.size()));
+        return refused(severalTerminals(host));
+    }
+    return Place{windows.constFirst().id, std::nullopt, std::nullopt, agent.pid};
+}
+
+// An editor's terminals are panes of it; any other host's are its windows or tabs.
+AgentRefusal AgentPlaces::severalTerminals(qint32 host)
+{
+    const QList<DesktopInput::Window> windows = windowsOf(host);
+    const bool editor = std::any_of(windows.cbegin(), windows.cend(), [](const DesktopInput::Window& window) {
+        return TerminalWindowClass::hostsTerminal({window.appName});
+    });
+    return editor ? AgentRefusal::EditorTerminals : AgentRefusal::UnknownTab;
+}
+
+QCoro::Task<std::optional<AgentRefusal>> AgentPlaces::check(Place place)
+{
+    std::optional<ProcessRow> agent;
+    if (place.agent != 0) {
+        agent = m_platform.processes.row(place.agent);
+        if (const std::optional<AgentRefusal> refusal = agentTerminalRefusal(agent)) {
+            qCWarning(lcAgentPlace, "агент %d больше не держит свой терминал: не печатаю", place.agent);
+            co_return refusal;
+        }
+    }
+    if (place.pane) {
+        const std::optional<TerminalMultiplexer::PaneState> state =
+            m_platform.multiplexer ? co_await m_platform.multiplexer->paneState(*place.pane) : std::nullopt;
+        if (!state) {
+            co_return AgentRefusal::NotInFront;
+        }
+        if (agent && state->terminal != terminalDevicePath(agent->terminal)) {
+            co_return AgentRefusal::UnknownTab;
+        }
+        co_return state->synchronized ? std::optional(AgentRefusal::SynchronizedPanes) : std::nullopt;
+    }
+    if (place.window != 0 && place.agent != 0 && !place.konsoleSession &&
+        co_await showsSeveralTabs(place.window)) {
+        qCWarning(lcAgentPlace, "в окне агента %d несколько вкладок: не печатаю", place.agent);
+        co_return AgentRefusal::UnknownTab;
+    }
+    if (place.konsoleSession) {
+        const bool current =
+            m_platform.konsole && co_await m_platform.konsole->currentSession(*place.konsoleSession) ==
+                                      std::optional<int>(place.konsoleSession->session);
+        co_return current ? std::nullopt : std::optional(AgentRefusal::NotInFront);
+    }
+    co_return std::nullopt;
+}
+
+// The window is in front, and its tab bar on the accessibility bus holds more than one tab.
+QCoro::Task<bool> AgentPlaces::showsSeveralTabs(unsigned long window)
+{
+    Accessibility* accessibility = m_platform.accessibility;
+    if (!accessibility || m_platform.desktop.activeWindow() != window) {
+        co_return false;
+    }
+    const qint64 host = m_platform.desktop.activeProcess();
+    if (host <= 0 || !co_await accessibility->isBusEnabled()) {
+        co_return false;
+    }
+    const auto tabs = co_await accessibility->request<std::optional<int>>(
+        Accessibility::kDefaultTimeLimit,
+        [host](AccessibleTree& tree) { return TerminalElementSearch::activeWindowPageTabs(tree, host); });
+    const int count = tabs.value_or(std::nullopt).value_or(-1);
+    qCDebug(lcAgentPlace, "окно агента показывает вкладок: %d", count);
+    co_return count > 1;
 }
 
 QCoro::Task<bool> AgentPlaces::isReady(Place place)
 {
-    if (place.pane) {
-        co_return m_platform.multiplexer &&
-            (co_await m_platform.multiplexer->paneProcess(*place.pane)).has_value();
-    }
-    if (place.konsoleSession) {
-        co_return m_platform.konsole&& co_await m_platform.konsole->currentSession(*place.konsoleSession) ==
-            std::optional<int>(place.konsoleSession->session);
-    }
-    co_return true;
+    co_return !(co_await check(place)).has_value();
 }
 
 QCoro::Task<bool> AgentPlaces::select(Place place)
@@ -203,29 +362,7 @@ QCoro::Task<bool> AgentPlaces::select(Place place)
     co_return co_await isReady(place);
 }
 
-QList<qint32> AgentPlaces::childrenOf(qint32 pid)
-{
-    QList<qint32> children;
-    for (const ProcessRow& row : m_platform.processes.rows()) {
-        if (row.ppid == pid) {
-            children.append(row.pid);
-        }
-    }
-    return children;
-}
-
 bool AgentPlaces::descendsFrom(qint32 pid, qint64 ancestor)
 {
-    QHash<qint32, qint32> parents;
-    for (const ProcessRow& row : m_platform.processes.rows()) {
-        parents.insert(row.pid, row.ppid);
-    }
-    qint32 current = pid;
-    for (int steps = 0; current > 1 && steps < kMaxDepth; ++steps) {
-        if (current == ancestor) {
-            return true;
-        }
-        current = parents.value(current);
-    }
-    return false;
+    return descends(parentsOf(m_platform.processes.rows()), pid, ancestor);
 }

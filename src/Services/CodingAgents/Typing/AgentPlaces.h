@@ -1,8 +1,11 @@
 #pragma once
 
+#include "Core/Base/Result.h"
 #include "Platform/DesktopInput.h"
 #include "Platform/KonsoleSessions.h"
+#include "Platform/ProcessTable.h"
 #include "Platform/TerminalMultiplexer.h"
+#include "Services/CodingAgents/Typing/AgentRefusal.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -11,22 +14,34 @@
 
 #include <optional>
 
-class ProcessTable;
+class Accessibility;
 
-// Where a coding agent's terminal is, from what the terminal itself tells the agent's process and
-// answers about it, never from what a window shows (its title is the terminal's guess of what its
-// user wants to read):
-// - a tmux pane (TMUX, TMUX_PANE), when the pane's process is the agent's or an ancestor of it;
-//   typed into through tmux, whatever has the focus;
+// Where a coding agent's terminal is, from what the kernel, the terminal itself and the agent's
+// process tell, never from what a window shows (its title is the terminal's guess of what its
+// user wants to read). First of all the agent must be running and hold its terminal: its process
+// group is the one its controlling terminal hands its keys to (not stopped with Control+Z, not
+// started with "&"); else its shell, or whatever is in front, would read the keys. Then:
+// - a tmux pane (TMUX, TMUX_PANE), when the pane's terminal is the agent's controlling terminal
+//   (variables handed on to a terminal started from the pane name a pane that is not the agent's)
+//   and tmux does not repeat the pane's keys into others (synchronize-panes); typed into through
+//   tmux, whatever has the focus;
 // - a Konsole session (KONSOLE_DBUS_SERVICE, KONSOLE_DBUS_SESSION, KONSOLE_DBUS_WINDOW), when the
-//   bus name is the host's and its window lists the session; the window is the host's window
-//   WINDOWID names, and the session is made the current one through Konsole before any key;
-// - the host's window WINDOWID names (xterm, xfce4-terminal, urxvt, alacritty and others), when no
-//   other terminal of the host says it is in that window (tabs of one window cannot be told apart);
-// - else the host's only window, when the host runs exactly one terminal (GNOME Terminal, which
-//   names its windows to nobody, with one window and one tab).
-// Anything else is no place: nothing may be typed. Panels, docks and the desktop are never windows
-// of a host. Only processes of this user are read. Main thread.
+//   bus name is the host's, its window lists the session, the session's process is the agent or an
+//   ancestor of it and its foreground process is the agent's group; the window is the host's
+//   window WINDOWID names, and the session is made the current one through Konsole before any key;
+// - the host's window WINDOWID names (xterm, xfce4-terminal, urxvt, alacritty and others), when
+//   every process from the agent up to the host's child (the tab's shell, whose variables the
+//   terminal wrote) names that window, and no other terminal of the host may be in it: a child
+//   that names it, names none of the host's windows (a tab dragged in from a window since closed
+//   keeps the old one's) or cannot be read may be another tab of it;
+// - else the host's only window, when exactly one terminal (controlling terminal) runs among all
+//   the host's descendants and it is the agent's (GNOME Terminal with one window and one tab, an
+//   editor with one terminal, whatever its helper processes).
+// A window in front whose tab bar shows more than one tab (its page tabs on the accessibility bus)
+// is no place either: which tab is on show the terminal tells, but not whose it is (a tab dragged
+// in from a window that is still open keeps that window's WINDOWID).
+// Anything else is no place, with the reason why: nothing may be typed. Panels, docks and the
+// desktop are never windows of a host. Only processes of this user are read. Main thread.
 class AgentPlaces
 {
 public:
@@ -37,6 +52,8 @@ public:
         // Absent: agents in tmux or Konsole tabs have no place.
         TerminalMultiplexer* multiplexer = nullptr;
         KonsoleSessions* konsole = nullptr;
+        // Absent: a window's page tabs are not counted.
+        Accessibility* accessibility = nullptr;
     };
 
     struct Place
@@ -46,19 +63,28 @@ public:
         std::optional<TerminalMultiplexer::Pane> pane;
         // The Konsole session that must be the window's current one.
         std::optional<KonsoleSessions::Session> konsoleSession;
+        // The agent whose terminal it is, which must still hold it; 0 for a window the caller
+        // named without an agent.
+        qint32 agent = 0;
 
         bool operator==(const Place&) const = default;
     };
+
+    using Located = Result<Place, AgentRefusal>;
 
     explicit AgentPlaces(const Platform& platform);
 
     // The variables read from the agent's environment.
     static const QStringList& variables();
 
-    // The place of the agent's terminal in its host, or nothing when it cannot be known.
-    QCoro::Task<std::optional<Place>> locate(qint32 agent, qint32 host);
-    // Whether the place still holds the agent's terminal where keys go: the pane is there, the
-    // Konsole session is its window's current one. Says nothing of the window's focus.
+    // The place of the agent's terminal in its host, or why it cannot be known or typed into.
+    QCoro::Task<Located> locate(qint32 agent, qint32 host);
+    // Why keys may not go to the place now, or nothing when they may: the agent still runs and
+    // holds its terminal, the pane is still the agent's and not synchronized, the Konsole session
+    // is its window's current one, the window (while in front) shows one tab. Says nothing of the
+    // window's focus. Asked before every paste and every Return.
+    QCoro::Task<std::optional<AgentRefusal>> check(Place place);
+    // check() found nothing wrong.
     QCoro::Task<bool> isReady(Place place);
     // Makes the place's Konsole session the current one of its window; true when it is.
     QCoro::Task<bool> select(Place place);
@@ -68,14 +94,19 @@ public:
 private:
     using Environment = QHash<QString, QString>;
 
-    QCoro::Task<std::optional<Place>> paneOf(qint32 agent, Environment environment);
-    QCoro::Task<std::optional<Place>> konsoleTabOf(qint32 host, Environment environment,
+    QCoro::Task<std::optional<Located>> paneOf(ProcessRow agent, Environment environment);
+    QCoro::Task<std::optional<Place>> konsoleTabOf(ProcessRow agent, qint32 host, Environment environment,
                                                    unsigned long window);
     unsigned long namedWindow(const Environment& environment, qint64 host);
-    std::optional<Place> windowOfOneTerminal(qint32 host, unsigned long window);
-    std::optional<Place> soleTerminal(qint32 host);
-    QList<qint32> childrenOf(qint32 pid);
+    bool chainNames(qint32 agent, qint32 host, unsigned long window);
+    Located windowOfOneTerminal(qint32 agent, qint32 host, unsigned long window);
+    Located soleTerminal(const ProcessRow& agent, qint32 host);
+    AgentRefusal severalTerminals(qint32 host);
+    QCoro::Task<bool> showsSeveralTabs(unsigned long window);
     bool descendsFrom(qint32 pid, qint64 ancestor);
 
     Platform m_platform;
 };
+
+// Why an agent's process may not be typed to: ended, stopped, or not in front on its terminal.
+std::optional<AgentRefusal> agentTerminalRefusal(const std::optional<ProcessRow>& agent);

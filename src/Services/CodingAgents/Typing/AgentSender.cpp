@@ -4,7 +4,6 @@
 #include "Core/Base/PauseFor.h"
 #include "Platform/Clipboard.h"
 #include "Platform/DesktopInput.h"
-#include "Platform/HeldModifierWait.h"
 #include "Platform/PasteKeystrokePoster.h"
 #include "Platform/ProcessTable.h"
 #include "Services/ContextEngine/ContextRecords.h"
@@ -19,8 +18,6 @@ KESTRO_LOGGING_CATEGORY(lcAgentSend, "AgentSend")
 
 namespace {
 
-// The X keysym of the Return key.
-constexpr unsigned long kReturnKeysym = 0xff0d;
 // How long a target is waited for to come to the front, after the activation's pause.
 constexpr int kFrontPolls = 25;
 constexpr std::chrono::milliseconds kFrontPoll{40};
@@ -29,8 +26,8 @@ constexpr std::chrono::milliseconds kFrontPoll{40};
 
 AgentSender::AgentSender(const Platform& platform, Timing timing, QObject* parent)
     : QObject(parent), m_platform(platform), m_timing(timing),
-      m_places(
-          AgentPlaces::Platform{platform.processes, platform.desktop, platform.multiplexer, platform.konsole})
+      m_places(AgentPlaces::Platform{platform.processes, platform.desktop, platform.multiplexer,
+                                     platform.konsole, platform.accessibility})
 {}
 
 QHash<qint32, QString> AgentSender::applications()
@@ -99,7 +96,7 @@ std::optional<AgentSender::HostApp> AgentSender::hostApp(const std::optional<QSt
         if (const auto found = agents.constFind(*cwd); found != agents.cend()) {
             agent = *found;
         }
-    } else if (!agents.isEmpty()) {
+    } else if (agents.size() == 1) {
         agent = agents.cbegin().value();
     }
     if (!agent) {
@@ -108,25 +105,40 @@ std::optional<AgentSender::HostApp> AgentSender::hostApp(const std::optional<QSt
     return HostApp{agent->host, hosts.value(agent->host), 0, agent->agent};
 }
 
-QCoro::Task<std::optional<AgentPlaces::Place>> AgentSender::place(HostApp app)
+qsizetype AgentSender::hostedAgentCount()
 {
+    QHash<qint32, QString> hosts = applications();
+    return hostedAgents(hosts).size();
+}
+
+QCoro::Task<AgentPlaces::Located> AgentSender::place(HostApp app)
+{
+    if (app.place) {
+        co_return *app.place;
+    }
     if (app.window != 0) {
-        co_return AgentPlaces::Place{app.window, std::nullopt, std::nullopt};
+        co_return AgentPlaces::Place{app.window, std::nullopt, std::nullopt, app.agentProcess};
     }
     if (app.agentProcess == 0) {
-        co_return frontWindowOf(app);
+        if (std::optional<AgentPlaces::Place> front = frontWindowOf(app)) {
+            co_return *front;
+        }
+        co_return makeError(AgentRefusal::NotInFront);
     }
     co_return co_await m_places.locate(app.agentProcess, app.processId);
 }
 
 QCoro::Task<> AgentSender::focus(std::optional<QString> cwd)
 {
-    QPointer self(this);
-    const std::optional<HostApp> host = hostApp(cwd);
-    if (!host) {
-        co_return;
+    if (const std::optional<HostApp> host = hostApp(cwd)) {
+        co_await focus(*host);
     }
-    const std::optional<AgentPlaces::Place> found = co_await place(*host);
+}
+
+QCoro::Task<> AgentSender::focus(HostApp app)
+{
+    QPointer self(this);
+    const AgentPlaces::Located found = co_await place(app);
     if (!self) {
         co_return;
     }
@@ -140,7 +152,7 @@ QCoro::Task<> AgentSender::focus(std::optional<QString> cwd)
     if (found) {
         co_return;
     }
-    if (const QList<DesktopInput::Window> windows = m_places.windowsOf(host->processId); !windows.isEmpty()) {
+    if (const QList<DesktopInput::Window> windows = m_places.windowsOf(app.processId); !windows.isEmpty()) {
         m_platform.desktop.activate(windows.constFirst().id);
     }
 }
@@ -158,25 +170,22 @@ std::optional<AgentPlaces::Place> AgentSender::frontWindowOf(const HostApp& app)
     const bool itsOwn =
         std::any_of(windows.cbegin(), windows.cend(),
                     [active](const DesktopInput::Window& window) { return window.id == active; });
-    return active != 0 && itsOwn ? std::optional(AgentPlaces::Place{active, std::nullopt, std::nullopt})
+    return active != 0 && itsOwn ? std::optional(AgentPlaces::Place{active, std::nullopt, std::nullopt, 0})
                                  : std::nullopt;
 }
 
-bool AgentSender::isActive(const HostApp& app, unsigned long window)
+// The place still holds the agent (AgentPlaces::check); why not is kept for refusal().
+QCoro::Task<bool> AgentSender::placeHolds(AgentPlaces::Place place)
 {
-    if (m_platform.desktop.activeProcess() != app.processId) {
-        return false;
-    }
-    return window == 0 || m_platform.desktop.activeWindow() == window;
-}
-
-// The place's window holds the focus, and its tab is the current one.
-QCoro::Task<bool> AgentSender::placeInFront(HostApp app, AgentPlaces::Place place)
-{
-    if (!isActive(app, place.window)) {
+    QPointer self(this);
+    const std::optional<AgentRefusal> refusal = co_await m_places.check(place);
+    if (!self) {
         co_return false;
     }
-    co_return co_await m_places.isReady(place);
+    if (refusal) {
+        m_refusal = refusal;
+    }
+    co_return !refusal.has_value();
 }
 
 QCoro::Task<AgentSender::Delivery> AgentSender::send(QString text, std::optional<HostApp> to,
@@ -193,44 +202,39 @@ QCoro::Task<AgentSender::Delivery> AgentSender::send(QString text, std::optional
 QCoro::Task<AgentSender::Delivery> AgentSender::sendHoldingTurn(QString text, std::optional<HostApp> to,
                                                                 bool pressReturn, StopTest stopped)
 {
-    const auto isStopped = [&stopped] { return stopped && stopped(); };
     QPointer self(this);
+    m_refusal.reset();
     std::optional<AgentPlaces::Place> target;
     if (to) {
-        target = co_await place(*to);
+        const AgentPlaces::Located located = co_await place(*to);
         if (!self) {
             co_return Delivery::NotInFront;
         }
-        if (!target) {
+        if (!located) {
             qCWarning(lcAgentSend, "не знаю, в каком окне и вкладке %s агент: не вставляю",
                       qUtf8Printable(to->name));
+            m_refusal = located.error();
             co_return Delivery::NoWindow;
         }
+        target = *located;
         if (target->pane) {
-            co_return co_await sendToPane(std::move(text), *target->pane, pressReturn, std::move(stopped));
+            co_return co_await sendToPane(std::move(text), *target, pressReturn, std::move(stopped));
         }
     }
-    // Keys go to whatever window has the focus: never paste, nor press Return, into another one.
-    const auto inFront = [self, to, target]() -> QCoro::Task<bool> {
-        if (!to) {
-            co_return true;
-        }
-        co_return self&& co_await self->placeInFront(*to, *target);
-    };
+    // Keys go to whatever window has the focus: never paste, nor press Return, into another one,
+    // nor while another client holds the keyboard. Without a target, whatever has the focus.
+    InputRoad road(InputRoad::Platform{m_platform.desktop, m_platform.grabs},
+                   InputRoad::Target{to ? to->processId : 0, target ? target->window : 0,
+                                     [stopped] { return stopped && stopped(); }, placeCheck(target), this});
     const QString saved = m_platform.clipboard.text();
-    if (to && !co_await inFront()) {
+    if (to && !(road.holdsFront() && co_await placeHolds(*target))) {
         if (!self || !co_await m_places.select(*target) || !self) {
             qCWarning(lcAgentSend, "вкладка агента не стала текущей: не вставляю");
             co_return Delivery::NotInFront;
         }
-        if (target->window != 0) {
-            m_platform.desktop.activate(target->window);
-        }
-        co_await pauseFor(m_timing.activation);
-        // A window manager that is slow to switch gets about a second more.
-        for (int poll = 0; self && poll < kFrontPolls && !co_await inFront(); ++poll) {
-            co_await pauseFor(kFrontPoll);
-        }
+        // A window manager that is slow to switch gets about a second more; the paste's own
+        // checks below decide.
+        co_await road.bringForward(m_timing.activation, InputRoad::FrontWait{kFrontPoll, kFrontPolls});
         if (!self) {
             co_return Delivery::NotInFront;
         }
@@ -242,48 +246,40 @@ QCoro::Task<AgentSender::Delivery> AgentSender::sendHoldingTurn(QString text, st
     if (!self) {
         co_return Delivery::NotInFront;
     }
-    // Modifier keys the user still holds would change the chord where the keys cannot let go of them.
-    co_await HeldModifierWait::untilUp(
-        [self] { return self ? self->m_platform.paste.heldModifiers() : HeldModifiers::None; });
+    const InputRoad::Result pasted = co_await road.paste(m_platform.paste);
     if (!self) {
         co_return Delivery::NotInFront;
     }
-    if (isStopped()) {
-        qCInfo(lcAgentSend, "отправка остановлена: не вставляю");
+    if (pasted != InputRoad::Result::Done) {
         putBack(saved);
-        co_return Delivery::Stopped;
-    }
-    if (!co_await inFront()) {
-        qCWarning(lcAgentSend, "окно агента не вышло вперёд: не вставляю");
-        if (self) {
-            putBack(saved);
+        if (pasted == InputRoad::Result::Stopped) {
+            qCInfo(lcAgentSend, "отправка остановлена: не вставляю");
+            co_return Delivery::Stopped;
         }
+        qCWarning(lcAgentSend, "окно агента не вышло вперёд или клавиатуру держит другое окно: не вставляю");
+        noteGrab(pasted);
         co_return Delivery::NotInFront;
     }
-    m_platform.paste.postPaste();
     co_await pauseFor(m_timing.paste);
     if (!self) {
         co_return Delivery::PastedWithoutReturn;
     }
     Delivery delivery = Delivery::Done;
     if (pressReturn) {
-        co_await HeldModifierWait::untilUp(
-            [self] { return self ? self->m_platform.desktop.heldModifiers() : HeldModifiers::None; });
+        const InputRoad::Result pressed = co_await road.pressReturn();
         if (!self) {
             co_return Delivery::PastedWithoutReturn;
         }
-        if (isStopped()) {
+        if (pressed == InputRoad::Result::Stopped) {
             qCInfo(lcAgentSend, "отправка остановлена: Enter не нажат");
             delivery = Delivery::Stopped;
-        } else if (co_await inFront()) {
-            m_platform.desktop.pressKeys({}, kReturnKeysym);
-        } else {
-            qCWarning(lcAgentSend, "окно агента ушло с переднего плана: Enter не нажат");
+        } else if (pressed != InputRoad::Result::Done) {
+            qCWarning(lcAgentSend,
+                      "окно агента ушло с переднего плана или клавиатуру держит другое окно: Enter "
+                      "не нажат");
+            noteGrab(pressed);
             delivery = Delivery::PastedWithoutReturn;
         }
-    }
-    if (!self) {
-        co_return delivery;
     }
     const QString name = to && !to->name.isEmpty() ? to->name : QStringLiteral("активное приложение");
     qCInfo(lcAgentSend, "отправил агенту %lld симв. в %s", static_cast<long long>(text.size()),
@@ -294,6 +290,29 @@ QCoro::Task<AgentSender::Delivery> AgentSender::sendHoldingTurn(QString text, st
     }
     putBack(saved);
     co_return delivery;
+}
+
+InputRoad::PlaceCheck AgentSender::placeCheck(const std::optional<AgentPlaces::Place>& place)
+{
+    if (!place) {
+        return {};
+    }
+    // The road asks it only while the sender, its owner, is there, and stops once it is gone.
+    QPointer self(this);
+    return [self, place = *place]() -> QCoro::Task<std::optional<QString>> {
+        const bool holds = co_await self->placeHolds(place);
+        if (!self || holds) {
+            co_return std::nullopt;
+        }
+        co_return AgentRefusals::reason(self->m_refusal.value_or(AgentRefusal::NotInFront));
+    };
+}
+
+void AgentSender::noteGrab(InputRoad::Result result)
+{
+    if (result == InputRoad::Result::Grabbed) {
+        m_refusal = AgentRefusal::KeyboardHeld;
+    }
 }
 
 // The user's text comes back; a clipboard that held none is left empty, never with the sent text
@@ -307,20 +326,21 @@ void AgentSender::putBack(const QString& saved)
     }
 }
 
-// Into a tmux pane through tmux itself: no window, focus or clipboard takes part. The pane must
-// still be there before the paste and before the Return.
-QCoro::Task<AgentSender::Delivery> AgentSender::sendToPane(QString text, TerminalMultiplexer::Pane pane,
+// Into a tmux pane through tmux itself: no window, focus or clipboard takes part. The place must
+// still hold before the paste and before the Return.
+QCoro::Task<AgentSender::Delivery> AgentSender::sendToPane(QString text, AgentPlaces::Place place,
                                                            bool pressReturn, StopTest stopped)
 {
     const auto isStopped = [&stopped] { return stopped && stopped(); };
     QPointer self(this);
     TerminalMultiplexer& tmux = *m_platform.multiplexer;
+    const TerminalMultiplexer::Pane pane = *place.pane;
     if (isStopped()) {
         qCInfo(lcAgentSend, "отправка остановлена: не вставляю");
         co_return Delivery::Stopped;
     }
-    if (!(co_await tmux.paneProcess(pane)).has_value() || !self || !co_await tmux.paste(pane, text)) {
-        qCWarning(lcAgentSend, "панели tmux %s нет: не вставляю", qUtf8Printable(pane.pane));
+    if (!co_await placeHolds(place) || !self || !co_await tmux.paste(pane, text)) {
+        qCWarning(lcAgentSend, "панель tmux %s не держит агента: не вставляю", qUtf8Printable(pane.pane));
         co_return Delivery::NotInFront;
     }
     if (!self || !pressReturn) {
@@ -335,8 +355,9 @@ QCoro::Task<AgentSender::Delivery> AgentSender::sendToPane(QString text, Termina
         qCInfo(lcAgentSend, "отправка остановлена: Enter не нажат");
         co_return Delivery::Stopped;
     }
-    if (!(co_await tmux.paneProcess(pane)).has_value() || !self || !co_await tmux.pressReturn(pane)) {
-        qCWarning(lcAgentSend, "панель tmux %s закрылась: Enter не нажат", qUtf8Printable(pane.pane));
+    if (!co_await placeHolds(place) || !self || !co_await tmux.pressReturn(pane)) {
+        qCWarning(lcAgentSend, "панель tmux %s больше не держит агента: Enter не нажат",
+                  qUtf8Printable(pane.pane));
         co_return Delivery::PastedWithoutReturn;
     }
     qCInfo(lcAgentSend, "отправил агенту %lld симв. в панель tmux %s", static_cast<long long>(text.size()),

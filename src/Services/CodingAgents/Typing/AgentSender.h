@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Platform/DesktopInput.h"
+#include "Platform/InputGrabs.h"
 #include "Services/CodingAgents/Typing/AgentPlaces.h"
 #include "Services/ContextEngine/ProcessScanner.h"
+#include "Services/InputRoad/InputRoad.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -15,6 +17,7 @@
 #include <functional>
 #include <optional>
 
+class Accessibility;
 class Clipboard;
 class ClipboardTurns;
 class PasteKeystrokePoster;
@@ -38,6 +41,8 @@ public:
     {
         ProcessTable& processes;
         DesktopInput& desktop;
+        // Whether another client holds the keyboard, asked before the paste and the Return.
+        InputGrabs& grabs;
         Clipboard& clipboard;
         PasteKeystrokePoster& paste;
         ClipboardTurns& turns;
@@ -46,6 +51,8 @@ public:
         // tmux's servers and Konsole's tabs, where the desktop has them.
         TerminalMultiplexer* multiplexer = nullptr;
         KonsoleSessions* konsole = nullptr;
+        // The accessibility bus, which tells how many tabs a terminal's window shows.
+        Accessibility* accessibility = nullptr;
     };
 
     // The pauses of a send: after bringing the target forward, between the paste and Return,
@@ -69,6 +76,8 @@ public:
         unsigned long window = 0;
         // The agent's own process, whose terminal tells its place; 0 when no agent is meant.
         qint32 agentProcess = 0;
+        // The agent's place when the caller has located it already (place()): not looked up again.
+        std::optional<AgentPlaces::Place> place;
     };
 
     // How far a send got.
@@ -102,27 +111,34 @@ public:
     // The same among these applications (as applications() gave them).
     QHash<QString, qint32> liveAgents(const QHash<qint32, QString>& applications);
     // The host of the agent working in `cwd` (compared as written: no slash, case or link is
-    // smoothed over); without a folder, the host of any one live agent. An agent in a tmux pane is
-    // hosted by its tmux server.
+    // smoothed over); without a folder, the host of the only live agent, none while several run.
+    // An agent in a tmux pane is hosted by its tmux server.
     std::optional<HostApp> hostApp(const std::optional<QString>& cwd);
+    // How many live agents there are, in applications and tmux panes alike (as hostApp() counts).
+    qsizetype hostedAgentCount();
     // Brings the agent's window forward, and its Konsole tab; without a known place, the host's
     // frontmost window. Nothing without a host.
     QCoro::Task<> focus(std::optional<QString> cwd);
-    // Where keys for the agent go: the window the caller named, else the agent's place as its
-    // terminal tells it (AgentPlaces); nothing when it cannot be known. Without an agent, the
-    // application's window in front.
-    QCoro::Task<std::optional<AgentPlaces::Place>> place(HostApp app);
-    // Whether the window of the application (any of it for 0) is the one in front.
-    bool isActive(const HostApp& app, unsigned long window);
+    // The same for a host found already.
+    QCoro::Task<> focus(HostApp app);
+    // Where keys for the agent go: the place the caller located, the window it named, else the
+    // agent's place as its terminal tells it (AgentPlaces), or why it cannot be known or typed
+    // into. Without an agent, the application's window in front.
+    QCoro::Task<AgentPlaces::Located> place(HostApp app);
+    // Why the last send that ended NoWindow or NotInFront was refused (read it right after that
+    // send; nothing when it did not say).
+    std::optional<AgentRefusal> refusal() const { return m_refusal; }
 
     // Types the text into the target agent's place (its tmux pane; else its window, brought
     // forward first unless it is in front already, with its Konsole tab made current) or, without
     // a target, into whatever has the focus, presses Return when asked, and returns once the
-    // user's clipboard text is back. Waits for its turn among the application's pastes. The place
-    // is checked again before the paste and before the Return, each time after any wait for keys
-    // the user holds: the window must be in front and its tab current, the pane still there; when
-    // it is not (the window manager refused it, another window or tab took the focus, the window
-    // closed) nothing more is pasted or pressed.
+    // user's clipboard text is back. Waits for its turn among the application's pastes. The paste
+    // and the Return go the keys' road (InputRoad), the place's own checks (AgentPlaces::check)
+    // its place test: before each, after any wait for keys the user holds, the window must be in
+    // front and its tab current, no other client may hold the keyboard, the pane still the
+    // agent's; when it is not (the window manager refused it, another window or tab took the
+    // focus, a menu or another program's window holds the keyboard, the window closed) nothing
+    // more is pasted or pressed.
     QCoro::Task<Delivery> send(QString text, std::optional<HostApp> to, bool pressReturn = true,
                                StopTest stopped = {});
     // The same for a caller that holds the turn already (ClipboardTurns::take()).
@@ -134,12 +150,18 @@ public:
 private:
     QHash<QString, ProcessScanner::HostedAgent> hostedAgents(QHash<qint32, QString>& hosts);
     std::optional<AgentPlaces::Place> frontWindowOf(const HostApp& app);
-    QCoro::Task<bool> placeInFront(HostApp app, AgentPlaces::Place place);
+    // The place still holds the agent (AgentPlaces::check); why not is kept for refusal().
+    QCoro::Task<bool> placeHolds(AgentPlaces::Place place);
+    // The same as the keys' road asks it: nothing while it holds, else why not.
+    InputRoad::PlaceCheck placeCheck(const std::optional<AgentPlaces::Place>& place);
+    // A road that refused for another client's grab leaves that as the send's refusal.
+    void noteGrab(InputRoad::Result result);
     void putBack(const QString& saved);
-    QCoro::Task<Delivery> sendToPane(QString text, TerminalMultiplexer::Pane pane, bool pressReturn,
+    QCoro::Task<Delivery> sendToPane(QString text, AgentPlaces::Place place, bool pressReturn,
                                      StopTest stopped);
 
     Platform m_platform;
     Timing m_timing;
     AgentPlaces m_places;
+    std::optional<AgentRefusal> m_refusal;
 };

@@ -36,16 +36,14 @@ AgentTerminalSending::Outcome notFound(const TerminalToolWork::Session& session)
                        QStringLiteral("»")};
 }
 
-// The terminal does not say which of its windows or tabs the agent runs in: what the user can do
-// so that it does.
-QString unknownPlaceReply(const TerminalToolWork::Session& session)
+// Why nothing was typed, and what the user can do so that the next send is: words for the calling
+// agent to pass on.
+QString refusedReply(AgentRefusal refusal, const TerminalToolWork::Session& session)
 {
-    return QStringLiteral(
-               "ошибка: не отправил — не знаю точно, в каком окне и вкладке терминала работает «") +
-           session.project +
-           QStringLiteral(
-               "», а наугад печатать нельзя. Скажи пользователю: пусть запустит агента в отдельном окне "
-               "терминала, где нет других вкладок, или в tmux — и повтори send.");
+    return QStringLiteral("ошибка: не отправил в «") + session.project + QStringLiteral("» — ") +
+           AgentRefusals::reason(refusal) +
+           QStringLiteral(", а наугад печатать нельзя. Скажи пользователю, почему и что сделать: ") +
+           AgentRefusals::remedy(refusal) + QStringLiteral(" — и повтори send.");
 }
 
 // The text is in the session's prompt without its Return: sent again, it would be there twice.
@@ -90,16 +88,17 @@ AgentTerminalSend::AgentTerminalSend(AgentSender& sender, Accessibility& accessi
 {}
 
 // The session's host: the application of the agent working in its folder. A session without a
-// folder is typed into only while a single agent runs, so that no other agent's terminal stands in.
-std::optional<AgentSender::HostApp> AgentTerminalSend::hostOf(const TerminalToolWork::Session& session)
+// folder is typed into only while a single agent runs (in a window or a tmux pane alike), so
+// that no other agent's terminal stands in.
+Result<AgentSender::HostApp, AgentRefusal> AgentTerminalSend::hostOf(const TerminalToolWork::Session& session)
 {
-    if (session.cwd) {
-        return m_sender.hostApp(session.cwd);
+    if (const std::optional<AgentSender::HostApp> app = m_sender.hostApp(session.cwd)) {
+        return *app;
     }
-    if (m_sender.liveAgents().size() != 1) {
-        return std::nullopt;
+    if (!session.cwd && m_sender.hostedAgentCount() > 1) {
+        return makeError(AgentRefusal::SeveralAgents);
     }
-    return m_sender.hostApp(std::nullopt);
+    return makeError(AgentRefusal::NoAgent);
 }
 
 QCoro::Task<AgentTerminalSend::Outcome> AgentTerminalSend::send(QString text,
@@ -107,18 +106,22 @@ QCoro::Task<AgentTerminalSend::Outcome> AgentTerminalSend::send(QString text,
                                                                 std::optional<int> taskID, bool tasksRunning)
 {
     QPointer self(this);
-    const std::optional<AgentSender::HostApp> app = hostOf(session);
+    Result<AgentSender::HostApp, AgentRefusal> app = hostOf(session);
     if (!app) {
-        co_return notFound(session);
+        co_return app.error() == AgentRefusal::NoAgent ? notFound(session)
+                                                       : Outcome{false, refusedReply(app.error(), session)};
     }
-    const std::optional<AgentPlaces::Place> place = co_await m_sender.place(*app);
+    // The place is looked up once: the focus and the keys go where it says.
+    const AgentPlaces::Located place = co_await m_sender.place(*app);
     if (!self) {
         co_return Outcome{};
     }
-    // Where the agent's window or tab cannot be known, nothing is typed.
+    // Where the agent's window or tab cannot be known, or the agent does not hold its terminal,
+    // nothing is typed.
     if (!place) {
-        co_return Outcome{false, unknownPlaceReply(session)};
+        co_return Outcome{false, refusedReply(place.error(), session)};
     }
+    app->place = *place;
     // From the focus change until the user's clipboard is back, no other paste comes between.
     ClipboardTurns::Turn turn = co_await m_sender.turns().take();
     if (!self) {
@@ -134,16 +137,21 @@ QCoro::Task<AgentTerminalSend::Outcome> AgentTerminalSend::send(QString text,
             co_return Outcome{false, notSentReply(*problem, taskID, tasksRunning)};
         }
     }
-    const AgentSender::Delivery delivery = co_await m_sender.sendHoldingTurn(text, app, true);
+    const AgentSender::Delivery delivery = co_await m_sender.sendHoldingTurn(text, *app, true);
     if (!self) {
         co_return Outcome{};
     }
     const QString target = QStringLiteral("«") + session.project + QStringLiteral("» (") +
                            applicationName(*app, QStringLiteral("терминал")) + QStringLiteral(")");
+    const std::optional<AgentRefusal> refusal = m_sender.refusal();
     switch (delivery) {
     case AgentSender::Delivery::NoWindow:
-        co_return notFound(session);
+        co_return refusal ? Outcome{false, refusedReply(*refusal, session)} : notFound(session);
     case AgentSender::Delivery::NotInFront:
+        if (refusal && *refusal != AgentRefusal::NotInFront) {
+            co_return Outcome{false, refusedReply(*refusal, session)};
+        }
+        [[fallthrough]];
     case AgentSender::Delivery::Stopped:
         co_return Outcome{false, notSentReply(QStringLiteral("окно терминала не вышло на передний план"),
                                               taskID, tasksRunning)};
@@ -161,7 +169,7 @@ QCoro::Task<std::optional<QString>> AgentTerminalSend::focusTerminal(TerminalToo
                                                                      AgentSender::HostApp app)
 {
     QPointer self(this);
-    co_await m_sender.focus(session.cwd);
+    co_await m_sender.focus(app);
     if (!self) {
         co_return std::nullopt;
     }

@@ -51,7 +51,7 @@ public:
     QCoro::Task<std::optional<QString>> terminalFocusProblem(AgentSender::HostApp app);
 
 private:
-    std::optional<AgentSender::HostApp> hostOf(const TerminalToolWork::Session& session);
+    Result<AgentSender::HostApp, AgentRefusal> hostOf(const TerminalToolWork::Session& session);
     QCoro::Task<std::optional<QString>> focusTerminal(TerminalToolWork::Session session,
                                                       AgentSender::HostApp app);
     QCoro::Task<> repairFocus(QString key, qint64 processId);

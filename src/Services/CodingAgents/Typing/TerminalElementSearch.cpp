@@ -130,6 +130,42 @@ std::optional<AccessibleRef> findTerminal(AccessibleTree& tree, qint64 processId
     return best;
 }
 
+std::optional<int> activeWindowPageTabs(AccessibleTree& tree, qint64 processId)
+{
+    const std::optional<AccessibleRef> application = applicationOf(tree, processId);
+    const std::optional<QList<AccessibleRef>> windows =
+        application ? tree.children(*application) : std::nullopt;
+    std::optional<AccessibleRef> active;
+    for (const AccessibleRef& window : windows.value_or(QList<AccessibleRef>())) {
+        const std::optional<AccessibleStates> states = tree.states(window);
+        if (states && states->has(AccessibleState::Active)) {
+            active = window;
+        }
+    }
+    if (!active) {
+        return std::nullopt;
+    }
+    std::deque<AccessibleRef> queue{*active};
+    int tabs = 0;
+    for (int examined = 0; !queue.empty() && examined < kSearchLimit && !tree.timedOut(); ++examined) {
+        const AccessibleRef element = queue.front();
+        queue.pop_front();
+        const std::optional<AccessibleTree::ElementFacts> facts = tree.facts(element);
+        if (!facts || facts->childCount == 0) {
+            continue;
+        }
+        const std::optional<QList<AccessibleRef>> children = tree.children(element);
+        for (const AccessibleRef& child : children.value_or(QList<AccessibleRef>())) {
+            if (facts->roleName == QStringLiteral("page tab list") &&
+                tree.roleName(child) == std::optional<QString>(QStringLiteral("page tab"))) {
+                ++tabs;
+            }
+            queue.push_back(child);
+        }
+    }
+    return tabs;
+}
+
 bool isAlive(AccessibleTree& tree, const AccessibleRef& element)
 {
     return tree.roleName(element).has_value();

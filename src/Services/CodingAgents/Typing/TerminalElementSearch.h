@@ -28,6 +28,9 @@ std::optional<QString> focusedDescription(AccessibleTree& tree, qint64 processId
 // first text field whose label names a terminal (or that has the terminal role), preferring one
 // whose label holds "✳" or "claude", which is a Claude Code session's terminal.
 std::optional<AccessibleRef> findTerminal(AccessibleTree& tree, qint64 processId);
+// The page tabs of the application's active window (its tab bar's tabs, shown or not; 0 for a
+// window without a tab bar); nothing when no window of the application is active on the bus.
+std::optional<int> activeWindowPageTabs(AccessibleTree& tree, qint64 processId);
 // Whether the element still answers.
 bool isAlive(AccessibleTree& tree, const AccessibleRef& element);
 
