@@ -3865,6 +3865,13 @@ use Kestro?</translation>
     </message>
 </context>
 <context>
+    <name>SpeechError</name>
+    <message>
+        <source>Речь не распознана. Продиктуйте ещё раз.</source>
+        <translation>Speech was not recognized. Please dictate again.</translation>
+    </message>
+</context>
+<context>
     <name>StaffAccount</name>
     <message>
         <source>Это аккаунт сотрудника Kestro — в приложение с ним не войти. Войдите под обычным аккаунтом, а раздел сотрудника откройте на сайте.</source>

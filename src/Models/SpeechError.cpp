@@ -1,5 +1,7 @@
 #include "Models/SpeechError.h"
 
+#include <QCoreApplication>
+
 QString SpeechError::text() const
 {
     switch (kind) {
@@ -18,6 +20,8 @@ QString SpeechError::text() const
             "С микрофона не приходит сигнал (тишина). Если открыт Safari/Zoom — закройте запись там.");
     case Kind::Server:
         return detail;
+    case Kind::Unrecognized:
+        return QCoreApplication::translate("SpeechError", "Речь не распознана. Продиктуйте ещё раз.");
     }
     return detail;
 }

@@ -145,8 +145,27 @@ QString SpeechRecordingService::stopRecording()
         setMicAmplitude(0);
         qCInfo(lcSpeechRecording, "stopRecording: остановлено, текст %lld симв.",
                static_cast<long long>(m_transcript.size()));
+        reportUnrecognizedSpeech();
     }
     return m_transcript;
+}
+
+bool SpeechRecordingService::heardSpeech() const
+{
+    return m_captureEngine->readStats().loudestLevel >= kSpeechLevel;
+}
+
+// What the user said is lost when the microphone heard speech and no text came for it: that
+// recording fails with its card instead of ending quietly, as a recording that held no speech does.
+// An error the recording had already (the connection, the server) keeps its own card.
+void SpeechRecordingService::reportUnrecognizedSpeech()
+{
+    if (!m_reportsUnrecognizedSpeech || !m_transcript.isEmpty() || m_error || !heardSpeech()) {
+        return;
+    }
+    qCWarning(lcSpeechRecording, "stopRecording: речь слышна (уровень %.2f), текста нет",
+              double(m_captureEngine->readStats().loudestLevel));
+    setError(SpeechError{SpeechError::Kind::Unrecognized, {}});
 }
 
 bool SpeechRecordingService::isSilent(qint64 samples, qint64 peakPreGain, const QString& transcript)

@@ -53,6 +53,10 @@ public:
     static constexpr int kSilenceHintDelayMs = 1050;
     static constexpr qint64 kSilenceHintMinSamples = 12000;
     static constexpr qint64 kSilenceHintMaxPeak = 15;
+    // The capture's level (the waveform's: 15 × the RMS before the gain) at which a recording held
+    // speech: an RMS of 1/60 of full scale, about -35 dBFS, over a quiet room's noise and under a
+    // voice at the microphone.
+    static constexpr float kSpeechLevel = 0.25f;
 
     static const QString kNoTokenMessage;
     static const QString kNoMicrophoneMessage;
@@ -72,6 +76,10 @@ public:
 
     // The chime played when the server is listening; none by default.
     void setStartSound(RecordingStartSound* sound);
+    // Whether a recording that held speech and stops without text sets the error
+    // SpeechError::Kind::Unrecognized, so that its card shows; off by default (the companion reads
+    // its own silences).
+    void setReportsUnrecognizedSpeech(bool reports) { m_reportsUnrecognizedSpeech = reports; }
 
     void prepareNewRecordingSession();
     // Opens the microphone ahead of a recording that may follow (the push-to-talk key just went
@@ -87,6 +95,9 @@ public:
 
     // Whether the silence hint applies to what the capture has seen so far.
     static bool isSilent(qint64 samples, qint64 peakPreGain, const QString& transcript);
+    // Whether the recording running or last stopped held speech (its loudest level reached
+    // kSpeechLevel).
+    bool heardSpeech() const;
 
 signals:
     void transcriptChanged(const QString& transcript);
@@ -107,6 +118,7 @@ private:
     void startSendingAudio();
     void handleWebSocketEvent(const TranscribeWebSocketEvent& event);
     void checkSilence();
+    void reportUnrecognizedSpeech();
     void retire(TranscribeWebSocketSession* session);
 
     void setTranscript(const QString& value);
@@ -125,6 +137,7 @@ private:
     std::optional<SpeechError> m_error;
     float m_micAmplitude = 0;
     bool m_isSessionReady = false;
+    bool m_reportsUnrecognizedSpeech = false;
 
     // Smoothed from each level report; published once per display frame.
     float m_smoothedAmplitude = 0;
