@@ -157,6 +157,12 @@ TEST(AppCoordinatorTest, SpeechTheServerReturnedNothingForShowsTheFailureCard)
               OverlayError::generic(QStringLiteral("Речь не распознана. Продиктуйте ещё раз.")));
     EXPECT_EQ(harness.poster.pastes, 0);
     EXPECT_TRUE(harness.history.records().isEmpty());
+
+    // The main window shown again later does not bring the ended dictation's card back.
+    harness.coordinator.stateController().dismiss();
+    harness.attach();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(overlayKind(harness), Kind::Hidden);
 }
 
 // Without synthetic input nothing is pasted and the card explaining it stays.
