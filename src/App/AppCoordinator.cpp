@@ -263,7 +263,7 @@ QCoro::Task<QString> AppCoordinator::stopOnboardingTake(QPointer<AppCoordinator>
     if (!self || !self->m_speech) {
         co_return QString();
     }
-    co_return self->m_speech->stopRecording();
+    co_return co_await self->m_speech->finishRecording();
 }
 
 // MARK: the recording service's five subscriptions
