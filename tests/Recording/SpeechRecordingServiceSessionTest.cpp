@@ -7,10 +7,14 @@
 #include "TranscribePeer.h"
 #include "WebSocketConversation.h"
 
+#include <QCoroTask>
 #include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -250,4 +254,39 @@ TEST_F(SpeechRecordingServiceSessionTest, SpeechWithoutTextFailsAndAQuietRecordi
         ASSERT_TRUE(waitUntil([&] { return peer.sessions().value(session).ended; }));
         ASSERT_TRUE(waitUntil([&] { return !peer.sessions().at(session).conversation->isConnected(); }));
     }
+}
+
+// A recording whose microphone has handed over nothing when the user lets go waits for its late
+// audio; a stop meanwhile (a new press, a failure) ends it at once: the finish completes with the
+// transcript, without the silent microphone's error, and the service records again.
+TEST_F(SpeechRecordingServiceSessionTest, AStopWhileTheLateAudioIsAwaitedEndsTheFinishAtOnce)
+{
+    peer.setScript(TranscribePeer::Script{});
+    std::unique_ptr<SampleAudioInputDevice> silentDevice(
+        quietDevice(1000, 0, SampleAudioInputDevice::Pacing::Immediate));
+    SpeechRecordingService service(*silentDevice, server.wsBaseUrl());
+    service.setReportsUnrecognizedSpeech(true);
+    const qsizetype session = peer.sessions().size();
+
+    service.startRecording(kToken, QStringLiteral("auto"));
+    ASSERT_TRUE(waitUntil([&] { return service.isSessionReady(); }));
+    // Held for longer than a microphone on time can lag.
+    QTest::qWait(SpeechRecordingService::kLateAudioMarginMs * 2);
+    const auto text = std::make_shared<std::optional<QString>>();
+    QCoro::connect(service.finishRecording(), &service, [text](const QString& value) { *text = value; });
+    ASSERT_EQ(service.state(), SpeechRecordingService::State::Finishing);
+    EXPECT_TRUE(service.isRecording());
+
+    service.stopRecording();
+    EXPECT_FALSE(service.isRecording());
+    ASSERT_TRUE(waitUntil([&] { return text->has_value(); }));
+    EXPECT_TRUE((*text)->isEmpty());
+    EXPECT_FALSE(service.error().has_value());
+    ASSERT_TRUE(waitUntil([&] { return peer.sessions().value(session).ended; }));
+
+    service.prepareNewRecordingSession();
+    service.startRecording(kToken, QStringLiteral("auto"));
+    EXPECT_EQ(service.state(), SpeechRecordingService::State::Recording);
+    service.stopRecording();
+    EXPECT_EQ(service.state(), SpeechRecordingService::State::Idle);
 }
