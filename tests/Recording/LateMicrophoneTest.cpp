@@ -1,9 +1,8 @@
 #include "Services/Recording/SpeechRecordingService.h"
 
+#include "AnsweringTranscribeServer.h"
 #include "AudioSamples.h"
-#include "DemoAccount.h"
 #include "Platform/Pulse/PulseAudioInputDevice.h"
-#include "TestServer.h"
 #include "TranscribePeer.h"
 
 #include <QCoroTask>
@@ -153,15 +152,10 @@ TEST(LateMicrophoneTest, QuickPressesOnALateMicrophoneAllReachTheServerAndOneTha
     ASSERT_TRUE(speaker.isLoaded());
     PulseAudioInputDevice device(kMicrophone);
     ASSERT_TRUE(device.hasDefaultInput());
-    TestServer server;
-    ASSERT_TRUE(server.start().has_value());
-    server.acceptToken(kToken);
-    TranscribePeer peer{server};
-    TranscribePeer::Script script;
-    script.speechLevel = DemoAccount::kSpeechLevel;
-    script.transcriptsAfterChunks = {{1, kText}};
-    peer.setScript(script);
-    SpeechRecordingService service(device, server.wsBaseUrl());
+    AnsweringTranscribeServer answering;
+    ASSERT_TRUE(answering.start(kToken, kText));
+    TranscribePeer& peer = answering.peer;
+    SpeechRecordingService service(device, answering.server.wsBaseUrl());
     service.setReportsUnrecognizedSpeech(true);
 
     QTemporaryDir dir;

@@ -1,9 +1,8 @@
 #include "Services/Recording/SpeechRecordingService.h"
 
+#include "AnsweringTranscribeServer.h"
 #include "AudioSamples.h"
-#include "DemoAccount.h"
 #include "Platform/Pulse/PulseAudioInputDevice.h"
-#include "TestServer.h"
 #include "TranscribePeer.h"
 
 #include <QProcess>
@@ -51,15 +50,10 @@ TEST(MicrophoneDictationTest, EveryPressHeardOverAToneReachesTheServerWithIt)
     if (qEnvironmentVariableIsEmpty("PULSE_SERVER") || !device.hasDefaultInput()) {
         GTEST_SKIP() << "needs the test session's PulseAudio (scripts/test-session)";
     }
-    TestServer server;
-    ASSERT_TRUE(server.start().has_value());
-    server.acceptToken(kToken);
-    TranscribePeer peer{server};
-    TranscribePeer::Script script;
-    script.speechLevel = DemoAccount::kSpeechLevel;
-    script.transcriptsAfterChunks = {{1, QStringLiteral("Проверка")}};
-    peer.setScript(script);
-    SpeechRecordingService service(device, server.wsBaseUrl());
+    AnsweringTranscribeServer answering;
+    ASSERT_TRUE(answering.start(kToken, QStringLiteral("Проверка")));
+    TranscribePeer& peer = answering.peer;
+    SpeechRecordingService service(device, answering.server.wsBaseUrl());
 
     QTemporaryDir dir;
     const QString tonePath = dir.filePath(QStringLiteral("tone.wav"));
