@@ -180,7 +180,7 @@ QString SpeechRecordingService::stopRecording()
                static_cast<long long>(m_transcript.size()));
         reportUnrecognizedSpeech();
         if (wasFinishing) {
-            emit finished(m_transcript);
+            emit recordingFinished(m_transcript);
         }
     }
     return m_transcript;
@@ -198,7 +198,7 @@ QCoro::Task<QString> SpeechRecordingService::finishRecording()
     setState(State::Finishing);
     m_silenceHintTimer.stop();
     m_lateAudioBound.start();
-    co_return co_await qCoro(this, &SpeechRecordingService::finished);
+    co_return co_await qCoro(this, &SpeechRecordingService::recordingFinished);
 }
 
 // Whether the capture has handed over clearly less audio than the time the microphone was held.
@@ -234,13 +234,9 @@ void SpeechRecordingService::lateAudioTimedOut()
     const AudioCaptureEngine::Stats stats = m_captureEngine->readStats();
     qCWarning(lcSpeechRecording, "finishRecording: звука %lld мс из %lld, больше не ждём",
               static_cast<long long>(stats.samples / kSamplesPerMs), static_cast<long long>(m_heldMs));
-    if (stats.samples > 0) {
-        stopRecording();
-        return;
+    if (stats.samples == 0) {
+        reportSilence(stats.peakPreGain, stats.samples);
     }
-    setError(SpeechError{SpeechError::Kind::Silence, {}});
-    qCCritical(lcSpeechRecording, "Тишина на входе (peak=%lld, samples=%lld)",
-               static_cast<long long>(stats.peakPreGain), static_cast<long long>(stats.samples));
     stopRecording();
 }
 
@@ -392,9 +388,14 @@ void SpeechRecordingService::checkSilence()
     if (!isSilent(stats.samples, stats.peakPreGain, m_transcript)) {
         return;
     }
+    reportSilence(stats.peakPreGain, stats.samples);
+}
+
+void SpeechRecordingService::reportSilence(qint64 peakPreGain, qint64 samples)
+{
     setError(SpeechError{SpeechError::Kind::Silence, {}});
     qCCritical(lcSpeechRecording, "Тишина на входе (peak=%lld, samples=%lld)",
-               static_cast<long long>(stats.peakPreGain), static_cast<long long>(stats.samples));
+               static_cast<long long>(peakPreGain), static_cast<long long>(samples));
 }
 
 // Keeps an ended session until its socket has closed, then lets it go.

@@ -137,7 +137,7 @@ signals:
     void micAmplitudeChanged(float micAmplitude);
     void isSessionReadyChanged(bool isSessionReady);
     // A finishing recording has ended, with its transcript.
-    void finished(const QString& transcript);
+    void recordingFinished(const QString& transcript);
 
 private:
     void enqueue(const QByteArray& chunk);
@@ -150,6 +150,8 @@ private:
     void startSendingAudio();
     void handleWebSocketEvent(const TranscribeWebSocketEvent& event);
     void checkSilence();
+    // Sets the silent microphone's error and logs what the capture saw.
+    void reportSilence(qint64 peakPreGain, qint64 samples);
     bool isAudioLate() const;
     void checkLateAudio();
     void lateAudioTimedOut();
