@@ -4233,6 +4233,10 @@ use Kestro?</translation>
         <source>С микрофона не приходит сигнал (тишина). Проверьте, что звуковой сервер (PulseAudio или PipeWire) работает и выбрано нужное устройство ввода; если микрофон занят другой программой — закройте запись там.</source>
         <translation>No signal from the microphone (silence). Check that the sound server (PulseAudio or PipeWire) is running and the right input device is selected; if another program holds the microphone, stop recording there.</translation>
     </message>
+    <message>
+        <source>Речь не распознана. Продиктуйте ещё раз.</source>
+        <translation>Speech was not recognized. Please dictate again.</translation>
+    </message>
 </context>
 <context>
     <name>StaffAccount</name>

@@ -263,7 +263,7 @@ QCoro::Task<QString> AppCoordinator::stopOnboardingTake(QPointer<AppCoordinator>
     if (!self || !self->m_speech) {
         co_return QString();
     }
-    co_return self->m_speech->stopRecording();
+    co_return co_await self->m_speech->finishRecording();
 }
 
 // MARK: the recording service's five subscriptions
@@ -326,7 +326,9 @@ void AppCoordinator::wireSpeechErrors()
     if (!m_speech) {
         return;
     }
-    if (const std::optional<SpeechError> current = m_speech->error()) {
+    // A recording's missing text was told when that recording ended; it is not told again.
+    if (const std::optional<SpeechError> current = m_speech->error();
+        current && current->kind != SpeechError::Kind::Unrecognized) {
         QMetaObject::invokeMethod(
             this, [this, error = *current] { handleSpeechError(error); }, Qt::QueuedConnection);
     }

@@ -68,6 +68,7 @@ KestroContentRoot::KestroContentRoot(const ContentRootPlatform& platform, QObjec
     m_startSound = std::make_unique<RecordingStartSound>(*m_chimeOutput);
     m_speech = std::make_unique<SpeechRecordingService>(platform.microphone, AppEnvironment::wsBaseURL());
     m_speech->setStartSound(m_startSound.get());
+    m_speech->setReportsUnrecognizedSpeech(true);
     m_store = std::make_unique<TranscriptionStore>();
     connect(m_store.get(), &TranscriptionStore::saveFailed, this,
             [notifier = &platform.desktopNotifier](const QString& message) {

@@ -25,6 +25,8 @@ QString SpeechError::text() const
             "другой программой — закройте запись там.");
     case Kind::Server:
         return detail;
+    case Kind::Unrecognized:
+        return QCoreApplication::translate("SpeechError", "Речь не распознана. Продиктуйте ещё раз.");
     }
     return detail;
 }

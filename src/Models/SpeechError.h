@@ -15,6 +15,8 @@ struct SpeechError
         ConnectionLost,
         Silence,
         Server,
+        // The microphone heard speech and the server returned no text for it.
+        Unrecognized,
     };
 
     Kind kind = Kind::Server;

@@ -137,6 +137,34 @@ TEST(AppCoordinatorTest, ReleasingTheKeyKeepsTheErrorCard)
     EXPECT_TRUE(waitUntil([&] { return overlayKind(harness) == Kind::Hidden; }));
 }
 
+// A push-to-talk dictation whose microphone heard speech and for which the server sent no text
+// ends on the failed dictation's card, not hidden: what was said did not come back.
+TEST(AppCoordinatorTest, SpeechTheServerReturnedNothingForShowsTheFailureCard)
+{
+    CoordinatorHarness harness;
+    CoordinatorHarness::transcription().setScript(TranscribePeer::Script{});
+    harness.speech.setReportsUnrecognizedSpeech(true);
+    harness.signIn();
+    harness.attach();
+
+    harness.keyEvents.send(KeyEvent{CoordinatorHarness::kKeyCode, true, false, 0});
+    ASSERT_TRUE(waitUntil([&] { return harness.speech.isRecording() && harness.speech.isSessionReady(); }));
+    ASSERT_TRUE(waitUntil([&] { return harness.speech.heardSpeech(); }));
+    harness.keyEvents.send(KeyEvent{CoordinatorHarness::kKeyCode, false, false, 0});
+
+    ASSERT_TRUE(waitUntil([&] { return overlayKind(harness) == Kind::Error; }));
+    EXPECT_EQ(harness.coordinator.stateController().model().state().overlayError(),
+              OverlayError::generic(QStringLiteral("Речь не распознана. Продиктуйте ещё раз.")));
+    EXPECT_EQ(harness.poster.pastes, 0);
+    EXPECT_TRUE(harness.history.records().isEmpty());
+
+    // The main window shown again later does not bring the ended dictation's card back.
+    harness.coordinator.stateController().dismiss();
+    harness.attach();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(overlayKind(harness), Kind::Hidden);
+}
+
 // Without synthetic input nothing is pasted and the card explaining it stays.
 TEST(AppCoordinatorTest, BubbleDictationIsTranscribedSavedAndPasted)
 {

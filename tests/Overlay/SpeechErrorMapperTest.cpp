@@ -110,6 +110,10 @@ TEST(SpeechErrorKindTest, PicksTheCardByTheKindAndShowsTheSentence)
          {Kind::Server, QStringLiteral("Ошибка соединения с моделью")},
          Card::Connection,
          "Ошибка соединения с моделью"},
+        {"speech heard, no text",
+         {Kind::Unrecognized, {}},
+         Card::Generic,
+         "Речь не распознана. Продиктуйте ещё раз."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

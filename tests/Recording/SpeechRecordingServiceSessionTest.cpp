@@ -7,10 +7,14 @@
 #include "TranscribePeer.h"
 #include "WebSocketConversation.h"
 
+#include <QCoroTask>
 #include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -200,4 +204,89 @@ TEST_F(SpeechRecordingServiceSessionTest, ChunksBeyondTheQueueAreDroppedCountedA
     const qsizetype dropped = warnings.first().section(QLatin1Char(' '), -1).toLongLong();
     EXPECT_GT(dropped, 0);
     EXPECT_EQ(peer.sessions().at(0).audio.size(), (kChunks - dropped) * kChunkBytes);
+}
+
+// A recording whose microphone heard speech and for which the server sent no text fails with its
+// own error (its card shows); one that held no speech, or whose text came, ends without an error,
+// and so does one of a service that does not report it (the companion's).
+TEST_F(SpeechRecordingServiceSessionTest, SpeechWithoutTextFailsAndAQuietRecordingEndsQuietly)
+{
+    struct Case
+    {
+        const char* name;
+        // The microphone's constant sample: 1000 is a voice at the microphone (a level of 0.46),
+        // 500 a loud room just under speech (0.23), 4 silence.
+        qint16 level;
+        bool serverAnswers;
+        bool reports;
+        std::optional<SpeechError::Kind> error;
+    };
+    const QList<Case> cases{
+        {"speech, no text", 1000, false, true, SpeechError::Kind::Unrecognized},
+        {"speech with its text", 1000, true, true, std::nullopt},
+        {"a room just under speech", 500, false, true, std::nullopt},
+        {"silence", 4, false, true, std::nullopt},
+        {"speech, no text, not reported", 1000, false, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TranscribePeer::Script script;
+        if (c.serverAnswers) {
+            script.transcriptsAfterChunks = {{1, QStringLiteral("Проверка")}};
+        }
+        peer.setScript(script);
+        const qsizetype session = peer.sessions().size();
+        std::unique_ptr<SampleAudioInputDevice> device(
+            quietDevice(c.level, 0.5, SampleAudioInputDevice::Pacing::Immediate));
+        SpeechRecordingService service(*device, server.wsBaseUrl());
+        service.setReportsUnrecognizedSpeech(c.reports);
+
+        service.startRecording(kToken, QStringLiteral("auto"));
+        ASSERT_TRUE(waitUntil([&] { return device->isFinished() && service.isSessionReady(); }));
+        ASSERT_TRUE(waitUntil([&] { return peer.sessions().value(session).chunkCount > 0; }));
+        if (c.serverAnswers) {
+            ASSERT_TRUE(waitUntil([&] { return !service.transcript().isEmpty(); }));
+        }
+        const QString text = service.stopRecording();
+
+        EXPECT_EQ(text.isEmpty(), !c.serverAnswers);
+        EXPECT_EQ(service.error() ? std::optional(service.error()->kind) : std::nullopt, c.error);
+        ASSERT_TRUE(waitUntil([&] { return peer.sessions().value(session).ended; }));
+        ASSERT_TRUE(waitUntil([&] { return !peer.sessions().at(session).conversation->isConnected(); }));
+    }
+}
+
+// A recording whose microphone has handed over nothing when the user lets go waits for its late
+// audio; a stop meanwhile (a new press, a failure) ends it at once: the finish completes with the
+// transcript, without the silent microphone's error, and the service records again.
+TEST_F(SpeechRecordingServiceSessionTest, AStopWhileTheLateAudioIsAwaitedEndsTheFinishAtOnce)
+{
+    peer.setScript(TranscribePeer::Script{});
+    std::unique_ptr<SampleAudioInputDevice> silentDevice(
+        quietDevice(1000, 0, SampleAudioInputDevice::Pacing::Immediate));
+    SpeechRecordingService service(*silentDevice, server.wsBaseUrl());
+    service.setReportsUnrecognizedSpeech(true);
+    const qsizetype session = peer.sessions().size();
+
+    service.startRecording(kToken, QStringLiteral("auto"));
+    ASSERT_TRUE(waitUntil([&] { return service.isSessionReady(); }));
+    // Held for longer than a microphone on time can lag.
+    QTest::qWait(SpeechRecordingService::kLateAudioMarginMs * 2);
+    const auto text = std::make_shared<std::optional<QString>>();
+    QCoro::connect(service.finishRecording(), &service, [text](const QString& value) { *text = value; });
+    ASSERT_EQ(service.state(), SpeechRecordingService::State::Finishing);
+    EXPECT_TRUE(service.isRecording());
+
+    service.stopRecording();
+    EXPECT_FALSE(service.isRecording());
+    ASSERT_TRUE(waitUntil([&] { return text->has_value(); }));
+    EXPECT_TRUE((*text)->isEmpty());
+    EXPECT_FALSE(service.error().has_value());
+    ASSERT_TRUE(waitUntil([&] { return peer.sessions().value(session).ended; }));
+
+    service.prepareNewRecordingSession();
+    service.startRecording(kToken, QStringLiteral("auto"));
+    EXPECT_EQ(service.state(), SpeechRecordingService::State::Recording);
+    service.stopRecording();
+    EXPECT_EQ(service.state(), SpeechRecordingService::State::Idle);
 }

@@ -209,7 +209,11 @@ QCoro::Task<> HotkeyRecordingHandler::handleRelease()
     if (!attachment.speech || !attachment.finishedHandler) {
         co_return;
     }
-    const QString stopped = attachment.speech->stopRecording();
+    // A microphone whose audio runs late is heard to the end of the press first.
+    const QString stopped = co_await attachment.speech->finishRecording();
+    if (!self || !attachment.finishedHandler) {
+        co_return;
+    }
     const QString rawText = press.recordingStarted ? stopped : QString();
     const bool skipAppStyle = m_stateController.isAppStyleDisabled();
     co_await attachment.finishedHandler->handle(rawText, duration, press.selectedText, press.browserName,

@@ -14,6 +14,7 @@ OverlayError SpeechErrorMapper::map(const SpeechError& error)
     case Kind::NoToken:
     case Kind::MicrophoneFailed:
     case Kind::Silence:
+    case Kind::Unrecognized:
         break;
     }
     return OverlayError::generic(error.text());

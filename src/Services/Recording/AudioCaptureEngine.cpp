@@ -63,13 +63,15 @@ void AudioCaptureEngine::stop()
 void AudioCaptureEngine::resetStats()
 {
     m_peakMax.store(0, std::memory_order_relaxed);
+    m_levelMax.store(0, std::memory_order_relaxed);
     m_samplesTotal.store(0, std::memory_order_release);
 }
 
 AudioCaptureEngine::Stats AudioCaptureEngine::readStats() const
 {
     const qint64 samples = m_samplesTotal.load(std::memory_order_acquire);
-    return Stats{m_peakMax.load(std::memory_order_relaxed), samples};
+    return Stats{m_peakMax.load(std::memory_order_relaxed), samples,
+                 m_levelMax.load(std::memory_order_relaxed)};
 }
 
 // Capture thread.
@@ -79,7 +81,7 @@ void AudioCaptureEngine::handleBuffer(const AudioInputBuffer& buffer)
     if (!chunk) {
         return;
     }
-    recordStats(chunk->peakPreGain, chunk->frameCount);
+    recordStats(*chunk);
     m_levels.push(chunk->level);
     // One call to the main thread for the levels of a frame, not one for each chunk.
     if (!m_levelsPosted.exchange(true)) {
@@ -91,14 +93,17 @@ void AudioCaptureEngine::handleBuffer(const AudioInputBuffer& buffer)
 }
 
 // Capture thread.
-void AudioCaptureEngine::recordStats(qint64 peakPreGain, qsizetype frameCount)
+void AudioCaptureEngine::recordStats(const CaptureBufferProcessor::Chunk& chunk)
 {
-    if (peakPreGain > m_peakMax.load(std::memory_order_relaxed)) {
-        m_peakMax.store(peakPreGain, std::memory_order_relaxed);
+    if (chunk.peakPreGain > m_peakMax.load(std::memory_order_relaxed)) {
+        m_peakMax.store(chunk.peakPreGain, std::memory_order_relaxed);
+    }
+    if (chunk.level > m_levelMax.load(std::memory_order_relaxed)) {
+        m_levelMax.store(chunk.level, std::memory_order_relaxed);
     }
     // The capture thread is the only writer, so a plain store does what an atomic add would,
     // without the bus lock.
-    m_samplesTotal.store(m_samplesTotal.load(std::memory_order_relaxed) + frameCount,
+    m_samplesTotal.store(m_samplesTotal.load(std::memory_order_relaxed) + chunk.frameCount,
                          std::memory_order_release);
 }
 

@@ -35,6 +35,8 @@ public:
     {
         qint64 peakPreGain = 0;
         qint64 samples = 0;
+        // The loudest chunk's level (the waveform's, before the gain).
+        float loudestLevel = 0;
     };
 
     static constexpr int kRequestedFramesPerBuffer = 8192;
@@ -76,7 +78,7 @@ Q_SIGNALS:
 
 private:
     void handleBuffer(const AudioInputBuffer& buffer);
-    void recordStats(qint64 peakPreGain, qsizetype frameCount);
+    void recordStats(const CaptureBufferProcessor::Chunk& chunk);
     void levelsArrived();
     void deliverLevels();
 
@@ -89,8 +91,9 @@ private:
     // Set by the capture thread when it has asked the main thread to start a frame.
     std::atomic<bool> m_levelsPosted = false;
 
-    // Written by the capture thread only: the peak first, then the count (released), so a reader
-    // that sees a chunk's samples also sees its peak.
+    // Written by the capture thread only: the peak and the level first, then the count (released),
+    // so a reader that sees a chunk's samples also sees its peak and level.
     std::atomic<qint64> m_peakMax = 0;
+    std::atomic<float> m_levelMax = 0;
     std::atomic<qint64> m_samplesTotal = 0;
 };

@@ -4,12 +4,37 @@
 #include "Core/Base/LevelSmoothing.h"
 #include "Core/Base/LogCategory.h"
 #include "Services/Recording/AudioCaptureEngine.h"
+#include "Services/Recording/CaptureBufferProcessor.h"
 #include "Services/Recording/RecordingStartSound.h"
 #include "Services/Recording/TranscribeWebSocketSession.h"
+
+#include <QCoroSignal>
 
 #include <utility>
 
 KESTRO_LOGGING_CATEGORY(lcSpeechRecording, "SpeechRecording")
+
+namespace {
+
+const char* nameOf(SpeechRecordingService::State state)
+{
+    using State = SpeechRecordingService::State;
+    switch (state) {
+    case State::Idle:
+        return "idle";
+    case State::Holding:
+        return "holding";
+    case State::Recording:
+        return "recording";
+    case State::Finishing:
+        return "finishing";
+    }
+    return "?";
+}
+
+constexpr qint64 kSamplesPerMs = CaptureBufferProcessor::kTargetSampleRate / 1000;
+
+} // namespace
 
 const QString SpeechRecordingService::kNoTokenMessage = SpeechError{SpeechError::Kind::NoToken, {}}.text();
 const QString SpeechRecordingService::kNoMicrophoneMessage =
@@ -27,6 +52,9 @@ SpeechRecordingService::SpeechRecordingService(AudioInputDevice& device, QString
     m_silenceHintTimer.setSingleShot(true);
     m_silenceHintTimer.setInterval(kSilenceHintDelayMs);
     connect(&m_silenceHintTimer, &QTimer::timeout, this, &SpeechRecordingService::checkSilence);
+    m_lateAudioBound.setSingleShot(true);
+    m_lateAudioBound.setInterval(kLateAudioBoundMs);
+    connect(&m_lateAudioBound, &QTimer::timeout, this, &SpeechRecordingService::lateAudioTimedOut);
     // The engine hands levels over only while it captures.
     connect(m_captureEngine.get(), &AudioCaptureEngine::levelCaptured, this,
             [this](float level) { m_smoothedAmplitude = smoothedLevel(m_smoothedAmplitude, level); });
@@ -49,21 +77,22 @@ void SpeechRecordingService::prepareNewRecordingSession()
 
 void SpeechRecordingService::holdCapture()
 {
-    if (m_isRecording || m_holdingCapture) {
+    if (m_state != State::Idle) {
         return;
     }
     if (!startCapture()) {
         return;
     }
-    m_holdingCapture = true;
+    setState(State::Holding);
     qCInfo(lcSpeechRecording, "holdCapture: микрофон слушает до начала записи");
 }
 
 void SpeechRecordingService::dropHeldCapture()
 {
-    if (!std::exchange(m_holdingCapture, false)) {
+    if (m_state != State::Holding) {
         return;
     }
+    setState(State::Idle);
     m_captureEngine->stop();
     m_captureEngine->setOnChunk(nullptr);
     m_audioBufferQueue.clear();
@@ -82,14 +111,16 @@ Result<void, AudioCaptureError> SpeechRecordingService::startCapture()
     auto started = m_captureEngine->start();
     if (!started) {
         m_captureEngine->setOnChunk(nullptr);
+        return started;
     }
+    m_captureClock.start();
     return started;
 }
 
 void SpeechRecordingService::startRecording(const QString& accessToken, const QString& language)
 {
     qCInfo(lcSpeechRecording, "startRecording: вызов");
-    if (m_isRecording) {
+    if (isRecording()) {
         return;
     }
     if (accessToken.isEmpty()) {
@@ -98,13 +129,13 @@ void SpeechRecordingService::startRecording(const QString& accessToken, const QS
         return;
     }
     // A capture held for this recording has proved the microphone already.
-    const bool held = std::exchange(m_holdingCapture, false);
+    const bool held = m_state == State::Holding;
     if (!held && !m_device.hasDefaultInput()) {
         setError(SpeechError{SpeechError::Kind::MicrophonePermission, {}});
         return;
     }
     setTranscript(QString());
-    setIsRecording(true);
+    setState(State::Recording);
     // Until the new session is ready, chunks wait for it.
     m_sending = false;
     setError(std::nullopt);
@@ -113,7 +144,7 @@ void SpeechRecordingService::startRecording(const QString& accessToken, const QS
         auto started = startCapture();
         if (!started) {
             setError(SpeechError{SpeechError::Kind::MicrophoneFailed, started.error().description});
-            setIsRecording(false);
+            setState(State::Idle);
             return;
         }
     }
@@ -125,9 +156,11 @@ QString SpeechRecordingService::stopRecording()
 {
     qCInfo(lcSpeechRecording, "stopRecording: вызов");
     dropHeldCapture();
-    if (m_isRecording) {
+    if (isRecording()) {
+        const bool wasFinishing = m_state == State::Finishing;
         m_silenceHintTimer.stop();
-        setIsRecording(false);
+        m_lateAudioBound.stop();
+        setState(State::Idle);
         m_sending = false;
         m_pumpTimer.stop();
         // The capture stops before the last drain, so every chunk it produced goes out with this
@@ -145,8 +178,84 @@ QString SpeechRecordingService::stopRecording()
         setMicAmplitude(0);
         qCInfo(lcSpeechRecording, "stopRecording: остановлено, текст %lld симв.",
                static_cast<long long>(m_transcript.size()));
+        reportUnrecognizedSpeech();
+        if (wasFinishing) {
+            emit recordingFinished(m_transcript);
+        }
     }
     return m_transcript;
+}
+
+QCoro::Task<QString> SpeechRecordingService::finishRecording()
+{
+    if (m_state != State::Recording || !isAudioLate()) {
+        co_return stopRecording();
+    }
+    m_heldMs = m_captureClock.elapsed();
+    const AudioCaptureEngine::Stats stats = m_captureEngine->readStats();
+    qCInfo(lcSpeechRecording, "finishRecording: микрофон отстаёт (звука %lld мс из %lld), ждём остальное",
+           static_cast<long long>(stats.samples / kSamplesPerMs), static_cast<long long>(m_heldMs));
+    setState(State::Finishing);
+    m_silenceHintTimer.stop();
+    m_lateAudioBound.start();
+    co_return co_await qCoro(this, &SpeechRecordingService::recordingFinished);
+}
+
+// Whether the capture has handed over clearly less audio than the time the microphone was held.
+bool SpeechRecordingService::isAudioLate() const
+{
+    const qint64 capturedMs = m_captureEngine->readStats().samples / kSamplesPerMs;
+    return capturedMs < m_captureClock.elapsed() - kLateAudioMarginMs;
+}
+
+// A finishing recording ends once its audio covers the held time; audio with speech in it waits
+// for the server's text as well, which is on its way.
+void SpeechRecordingService::checkLateAudio()
+{
+    if (m_state != State::Finishing) {
+        return;
+    }
+    if (m_captureEngine->readStats().samples / kSamplesPerMs < m_heldMs) {
+        return;
+    }
+    if (m_transcript.isEmpty() && heardSpeech()) {
+        return;
+    }
+    stopRecording();
+}
+
+// The late audio did not come in time: the recording ends with what it has. A microphone that
+// delivered nothing at all is not a silence: it is told as the silent microphone.
+void SpeechRecordingService::lateAudioTimedOut()
+{
+    if (m_state != State::Finishing) {
+        return;
+    }
+    const AudioCaptureEngine::Stats stats = m_captureEngine->readStats();
+    qCWarning(lcSpeechRecording, "finishRecording: звука %lld мс из %lld, больше не ждём",
+              static_cast<long long>(stats.samples / kSamplesPerMs), static_cast<long long>(m_heldMs));
+    if (stats.samples == 0) {
+        reportSilence(stats.peakPreGain, stats.samples);
+    }
+    stopRecording();
+}
+
+bool SpeechRecordingService::heardSpeech() const
+{
+    return m_captureEngine->readStats().loudestLevel >= kSpeechLevel;
+}
+
+// What the user said is lost when the microphone heard speech and no text came for it: that
+// recording fails with its card instead of ending quietly, as a recording that held no speech does.
+// An error the recording had already (the connection, the server) keeps its own card.
+void SpeechRecordingService::reportUnrecognizedSpeech()
+{
+    if (!m_reportsUnrecognizedSpeech || !m_transcript.isEmpty() || m_error || !heardSpeech()) {
+        return;
+    }
+    qCWarning(lcSpeechRecording, "stopRecording: речь слышна (уровень %.2f), текста нет",
+              double(m_captureEngine->readStats().loudestLevel));
+    setError(SpeechError{SpeechError::Kind::Unrecognized, {}});
 }
 
 bool SpeechRecordingService::isSilent(qint64 samples, qint64 peakPreGain, const QString& transcript)
@@ -173,12 +282,13 @@ void SpeechRecordingService::audioArrived()
     if (m_sending && !m_pumpTimer.isActive()) {
         m_pumpTimer.start();
     }
+    checkLateAudio();
 }
 
 // Sends the chunks waiting when it starts; those that arrive meanwhile wait for the next drain.
 void SpeechRecordingService::drainAudioQueue()
 {
-    if (!m_isRecording) {
+    if (!isRecording()) {
         m_sending = false;
         m_pumpTimer.stop();
     }
@@ -225,7 +335,7 @@ void SpeechRecordingService::openWebSocket(const QString& accessToken, const QSt
 
 void SpeechRecordingService::startSendingAudio()
 {
-    if (!m_isRecording) {
+    if (!isRecording()) {
         return;
     }
     drainAudioQueue();
@@ -240,8 +350,9 @@ void SpeechRecordingService::handleWebSocketEvent(const TranscribeWebSocketEvent
         setIsSessionReady(true);
         break;
     case Kind::Transcript:
-        if (m_isRecording) {
+        if (isRecording()) {
             setTranscript(event.text);
+            checkLateAudio();
         }
         break;
     case Kind::ServerError:
@@ -254,7 +365,7 @@ void SpeechRecordingService::handleWebSocketEvent(const TranscribeWebSocketEvent
         QTimer::singleShot(0, this, &SpeechRecordingService::stopRecording);
         break;
     case Kind::TransportFailed:
-        if (m_isRecording) {
+        if (isRecording()) {
             setError(SpeechError{SpeechError::Kind::ConnectionLost, event.text});
             QTimer::singleShot(0, this, &SpeechRecordingService::stopRecording);
         }
@@ -270,16 +381,21 @@ void SpeechRecordingService::handleWebSocketEvent(const TranscribeWebSocketEvent
 
 void SpeechRecordingService::checkSilence()
 {
-    if (!m_isRecording) {
+    if (m_state != State::Recording) {
         return;
     }
     const AudioCaptureEngine::Stats stats = m_captureEngine->readStats();
     if (!isSilent(stats.samples, stats.peakPreGain, m_transcript)) {
         return;
     }
+    reportSilence(stats.peakPreGain, stats.samples);
+}
+
+void SpeechRecordingService::reportSilence(qint64 peakPreGain, qint64 samples)
+{
     setError(SpeechError{SpeechError::Kind::Silence, {}});
     qCCritical(lcSpeechRecording, "Тишина на входе (peak=%lld, samples=%lld)",
-               static_cast<long long>(stats.peakPreGain), static_cast<long long>(stats.samples));
+               static_cast<long long>(peakPreGain), static_cast<long long>(samples));
 }
 
 // Keeps an ended session until its socket has closed, then lets it go.
@@ -297,9 +413,15 @@ void SpeechRecordingService::setTranscript(const QString& value)
     assignAndEmit(this, m_transcript, value, &SpeechRecordingService::transcriptChanged);
 }
 
-void SpeechRecordingService::setIsRecording(bool value)
+// Every change of the state is logged; the recording's start and end are announced.
+void SpeechRecordingService::setState(State value)
 {
-    assignAndEmit(this, m_isRecording, value, &SpeechRecordingService::isRecordingChanged);
+    const bool wasRecording = isRecording();
+    const State previous = std::exchange(m_state, value);
+    qCInfo(lcSpeechRecording, "state: %s → %s", nameOf(previous), nameOf(value));
+    if (isRecording() != wasRecording) {
+        emit isRecordingChanged(isRecording());
+    }
 }
 
 std::optional<QString> SpeechRecordingService::errorMessage() const
