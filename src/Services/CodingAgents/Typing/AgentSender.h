@@ -142,9 +142,10 @@ public:
     // and the Return go the keys' road (InputRoad), the place's own checks (AgentPlaces::check)
     // its place test: before each, after any wait for keys the user holds, the window must be in
     // front and its tab current, no other client may hold the keyboard, the pane still the
-    // agent's, a terminal the editor's focus; when it is not (the window manager refused it, another window
-    // or tab took the focus, a menu or another program's window holds the keyboard, the window closed)
-    // nothing more is pasted or pressed.
+    // agent's, a terminal the editor's focus; when it is not (the window manager refused it,
+    // another window or tab took the focus, a menu or another program's window holds the
+    // keyboard, the window closed, the user clicked into the editor's code) nothing more is
+    // pasted or pressed.
     QCoro::Task<Delivery> send(QString text, std::optional<HostApp> to, bool pressReturn = true,
                                StopTest stopped = {});
     // The same for a caller that holds the turn already (ClipboardTurns::take()).
