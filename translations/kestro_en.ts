@@ -328,6 +328,14 @@ Grok reads Claude Code&apos;s hooks itself; in interactive Grok they work in the
         <translation>the editor has several terminals, and which one is the agent's cannot be told</translation>
     </message>
     <message>
+        <source>в редакторе клавиатурный фокус не в терминале агента, и перевести его туда не вышло</source>
+        <translation>the editor’s keyboard focus is not in the agent’s terminal, and moving it there did not work</translation>
+    </message>
+    <message>
+        <source>не видно, что в фокусе редактора: специальные возможности рабочего стола выключены или не отвечают</source>
+        <translation>what holds the editor’s focus cannot be seen: the desktop’s accessibility is off or does not answer</translation>
+    </message>
+    <message>
         <source>в окне tmux включён synchronize-panes: Enter ушёл бы во все его панели</source>
         <translation>synchronize-panes is on in the tmux window: Return would reach all its panes</translation>
     </message>
@@ -358,6 +366,14 @@ Grok reads Claude Code&apos;s hooks itself; in interactive Grok they work in the
     <message>
         <source>закройте лишние терминалы редактора или запустите агента в отдельном окне терминала</source>
         <translation>close the editor's other terminals or run the agent in a terminal window of its own</translation>
+    </message>
+    <message>
+        <source>откройте терминал агента в редакторе, щёлкните в него и повторите</source>
+        <translation>open the agent’s terminal in the editor, click into it and try again</translation>
+    </message>
+    <message>
+        <source>включите специальные возможности рабочего стола или запустите агента в отдельном окне терминала</source>
+        <translation>turn on the desktop’s accessibility or run the agent in a terminal window of its own</translation>
     </message>
     <message>
         <source>выключите его (tmux setw synchronize-panes off) и повторите</source>

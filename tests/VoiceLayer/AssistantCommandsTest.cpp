@@ -327,6 +327,9 @@ TEST_F(AssistantCommandsTest, TextsForAnAgentAreTypedIntoTheTerminalThatHostsIts
                          QStringLiteral("/home/u/shop"), 11);
     desktop.addAgentHost(200, QStringLiteral("Code"), QStringLiteral("api — Code"), 210,
                          QStringLiteral("/home/u/api"), 21);
+    // The editor's focus is in its code: the send puts it into the agent's terminal pane first.
+    const AgentDesktopFixture::EditorTree editor = desktop.openEditorWindow(
+        200, {{.role = QStringLiteral("entry"), .description = QStringLiteral("Terminal 1, ✳ Claude Code")}});
     desktop.desktop.active = 100;
     desktop.clipboard.setText(QStringLiteral("мой текст"));
     QTemporaryDir logs;
@@ -365,20 +368,37 @@ TEST_F(AssistantCommandsTest, TextsForAnAgentAreTypedIntoTheTerminalThatHostsIts
                            enter, QStringLiteral("paste и линтер (transient)"), enter}));
     EXPECT_EQ(desktop.clipboard.text(), QStringLiteral("мой текст"));
     EXPECT_FALSE(model.sendingToAgent());
+    EXPECT_EQ(desktop.focusedObjects().value(0), editor.terminalPanes.value(0));
+
+    // The user clicks into the code right after the paste: Return does not follow, and the answer
+    // says why.
+    desktop.afterPaste = [&] { desktop.moveFocus(editor, editor.codePane); };
+    send(QStringLiteral("s6"), QStringLiteral("sess-api"), QStringLiteral("и сборку"));
+    ASSERT_TRUE(waitForCommands([&] { return sent(QStringLiteral("action_result")).size() == 3; }));
+    const QJsonObject unpressed = sent(QStringLiteral("action_result")).value(2);
+    EXPECT_FALSE(unpressed.value(QLatin1String("ok")).toBool(true));
+    EXPECT_EQ(unpressed.value(QLatin1String("error")).toString(), QStringLiteral("NOT_FRONT"));
+    EXPECT_EQ(
+        unpressed.value(QLatin1String("detail")).toString(),
+        QStringLiteral("вставлено в Code, Enter не нажат: в редакторе клавиатурный фокус не в терминале "
+                       "агента, и перевести его туда не вышло — откройте терминал агента в редакторе, "
+                       "щёлкните в него и повторите."));
+    EXPECT_EQ(desktop.desktop.events.last(), QStringLiteral("paste и сборку (transient)"));
+    desktop.afterPaste = {};
 
     // An unknown session has no host: nothing is typed, not even into another running agent.
     const QStringList before = desktop.desktop.events;
     send(QStringLiteral("s4"), QStringLiteral("gone"), QStringLiteral("ещё"));
-    ASSERT_TRUE(waitForCommands([&] { return sent(QStringLiteral("action_result")).size() == 3; }));
-    EXPECT_FALSE(sent(QStringLiteral("action_result"))[2].value(QLatin1String("ok")).toBool(true));
-    EXPECT_EQ(sent(QStringLiteral("action_result"))[2].value(QLatin1String("error")).toString(),
+    ASSERT_TRUE(waitForCommands([&] { return sent(QStringLiteral("action_result")).size() == 4; }));
+    EXPECT_FALSE(sent(QStringLiteral("action_result"))[3].value(QLatin1String("ok")).toBool(true));
+    EXPECT_EQ(sent(QStringLiteral("action_result"))[3].value(QLatin1String("error")).toString(),
               QStringLiteral("NO_HOST_APP"));
     EXPECT_EQ(desktop.desktop.events, before);
     // With the agent no longer running, its own session has no host either.
     desktop.processes.clear();
     send(QStringLiteral("s5"), log, QStringLiteral("ещё"));
-    ASSERT_TRUE(waitForCommands([&] { return sent(QStringLiteral("action_result")).size() == 4; }));
-    EXPECT_EQ(sent(QStringLiteral("action_result"))[3].value(QLatin1String("error")).toString(),
+    ASSERT_TRUE(waitForCommands([&] { return sent(QStringLiteral("action_result")).size() == 5; }));
+    EXPECT_EQ(sent(QStringLiteral("action_result"))[4].value(QLatin1String("error")).toString(),
               QStringLiteral("NO_HOST_APP"));
     commands->stop();
     sessionLogs.stop();

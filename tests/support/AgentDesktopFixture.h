@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Fake/FakeAccessibility.h"
 #include "Platform/Fake/FakeClipboard.h"
 #include "Platform/Fake/FakeDesktopInput.h"
 #include "Platform/Fake/FakeInputGrabs.h"
@@ -18,7 +19,8 @@
 
 // A desktop written by hand for the agent sender: processes, windows, the clipboard, a paste chord
 // that writes what the clipboard held when it was posted into the desktop's event list ("paste
-// <text>", with " (transient)" when it was marked so), tmux's panes and Konsole's tabs.
+// <text>", with " (transient)" when it was marked so), tmux's panes, Konsole's tabs and the
+// accessibility tree (an editor's window with its code and terminal panes).
 class AgentDesktopFixture
 {
 public:
@@ -68,6 +70,72 @@ public:
         desktop.desktopWindows.append({window, editor, title, windowClass, false});
     }
 
+    // The accessibility tree of an editor's window (openEditorWindow()).
+    struct EditorTree
+    {
+        AccessibleRef application;
+        AccessibleRef window;
+        // The code pane, which holds the keyboard focus.
+        AccessibleRef codePane;
+        QList<AccessibleRef> terminalPanes;
+    };
+
+    // The editor's application on the accessibility bus, its active window holding a code pane
+    // with the keyboard focus and the given panes, in this order.
+    EditorTree openEditorWindow(qint64 editor, const QList<FakeAccessibleTree::Node>& terminals)
+    {
+        EditorTree opened;
+        opened.application = accessibility.tree().addApplication(QStringLiteral("Code"), editor);
+        openWindowOf(opened, terminals);
+        return opened;
+    }
+
+    // A new window of the editor's application in place of the one it had.
+    void openWindowOf(EditorTree& editor, const QList<FakeAccessibleTree::Node>& terminals)
+    {
+        FakeAccessibleTree& tree = accessibility.tree();
+        const quint64 showing = FakeAccessibleTree::bit(AccessibleState::Showing);
+        editor.window = tree.add(editor.application,
+                                 {.name = QStringLiteral("web-shop"),
+                                  .role = QStringLiteral("frame"),
+                                  .states = showing | FakeAccessibleTree::bit(AccessibleState::Active)});
+        const AccessibleRef panes =
+            tree.add(editor.window, {.role = QStringLiteral("panel"), .states = showing});
+        editor.codePane =
+            tree.add(panes, {.name = QStringLiteral("main.cpp"),
+                             .role = QStringLiteral("text"),
+                             .states = showing | FakeAccessibleTree::bit(AccessibleState::Focused)});
+        editor.terminalPanes.clear();
+        for (FakeAccessibleTree::Node terminal : terminals) {
+            terminal.states = showing;
+            editor.terminalPanes.append(tree.add(panes, terminal));
+        }
+    }
+
+    // The user moves the editor's keyboard focus to `to` (the code pane, a terminal pane).
+    void moveFocus(const EditorTree& editor, const AccessibleRef& to)
+    {
+        const quint64 focused = FakeAccessibleTree::bit(AccessibleState::Focused);
+        FakeAccessibleTree& tree = accessibility.tree();
+        tree.node(editor.codePane).states &= ~focused;
+        for (const AccessibleRef& pane : editor.terminalPanes) {
+            tree.node(pane).states &= ~focused;
+        }
+        tree.node(to).states |= focused;
+    }
+
+    // The objects given the keyboard focus so far, in order.
+    QList<AccessibleRef> focusedObjects()
+    {
+        QList<AccessibleRef> focused;
+        for (const FakeAccessibleTree::Done& done : accessibility.tree().done()) {
+            if (done.kind == QStringLiteral("focus")) {
+                focused.append(done.object);
+            }
+        }
+        return focused;
+    }
+
     // A shell that its terminal started as the leader of its session, with its own terminal
     // device; `front` is the process group in front on it (0: the shell's own).
     void addShell(qint32 shell, qint32 parent, const QString& cwd, qint32 front)
@@ -103,7 +171,7 @@ public:
     static AgentSender::Timing quickTiming()
     {
         using namespace std::chrono_literals;
-        return AgentSender::Timing{5ms, 5ms, 20ms, 5ms};
+        return AgentSender::Timing{5ms, 5ms, 20ms, 5ms, 5ms};
     }
 
     template <typename T>
@@ -112,6 +180,7 @@ public:
         return QCoro::waitFor(std::move(task));
     }
 
+    FakeAccessibility accessibility;
     FakeProcessTable processes;
     FakeDesktopInput desktop;
     FakeInputGrabs grabs;
@@ -130,6 +199,6 @@ public:
     FakeTerminalMultiplexer multiplexer;
     FakeKonsoleSessions konsole;
     AgentSender sender{AgentSender::Platform{processes, desktop, grabs, clipboard, poster, turns, kOwnProcess,
-                                             &multiplexer, &konsole},
+                                             &multiplexer, &konsole, &accessibility},
                        quickTiming()};
 };

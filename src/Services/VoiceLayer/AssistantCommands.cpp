@@ -286,12 +286,16 @@ QCoro::Task<> AssistantCommands::typeIntoAgent(QString id, QString text,
     case AgentSender::Delivery::NotInFront:
         refused(AgentRefusal::NotInFront);
         co_return;
-    case AgentSender::Delivery::PastedWithoutReturn:
+    case AgentSender::Delivery::PastedWithoutReturn: {
         // The text is in the agent's prompt: a second send would put it there twice.
-        qCCritical(lcVoiceLayer) << "send_to_agent: окно агента ушло с переднего плана, Enter не нажат";
-        m_c.assistant.actionResult(id, false, QStringLiteral("вставлено в %1, Enter не нажат").arg(name),
-                                   QStringLiteral("NOT_FRONT"), std::nullopt, std::nullopt);
+        const std::optional<AgentRefusal> why = sender ? sender->refusal() : std::nullopt;
+        const QString detail = QStringLiteral("вставлено в %1, Enter не нажат").arg(name);
+        qCCritical(lcVoiceLayer) << "send_to_agent: Enter не нажат";
+        m_c.assistant.actionResult(
+            id, false, why ? detail + QStringLiteral(": ") + AgentRefusals::sentence(*why) : detail,
+            QStringLiteral("NOT_FRONT"), std::nullopt, std::nullopt);
         co_return;
+    }
     case AgentSender::Delivery::Stopped:
         co_return;
     case AgentSender::Delivery::Done:

@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         addAgentHost(100, QStringLiteral("XTerm"), QStringLiteral("claude — web-shop"), 110, kShop, 11);
-        addAgentHost(200, QStringLiteral("Code"), QStringLiteral("api — Visual Studio Code"), 210, kApi, 21);
+        addAgentHost(200, QStringLiteral("Alacritty"), QStringLiteral("api — Alacritty"), 210, kApi, 21);
         // This application runs an agent of its own; it is never a host to type into.
         addAgentHost(kOwnProcess, QStringLiteral("kestro"), QStringLiteral("Kestro"), 4300,
                      QStringLiteral("/home/user/own"), 31);

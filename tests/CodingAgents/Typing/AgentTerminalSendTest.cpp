@@ -32,39 +32,7 @@ protected:
     {
         addEditor(kEditor, windowClass, QStringLiteral("web-shop — Visual Studio Code"), 210, kShop, 21,
                   shells);
-        FakeAccessibleTree& tree = accessibility.tree();
-        application = tree.addApplication(QStringLiteral("Code"), kEditor);
-        openWindow(terminals);
-    }
-
-    void openWindow(const QList<Node>& terminals)
-    {
-        FakeAccessibleTree& tree = accessibility.tree();
-        const quint64 showing = FakeAccessibleTree::bit(AccessibleState::Showing);
-        window =
-            tree.add(application, {.name = QStringLiteral("web-shop"),
-                                   .role = QStringLiteral("frame"),
-                                   .states = showing | FakeAccessibleTree::bit(AccessibleState::Active)});
-        const AccessibleRef panes = tree.add(window, {.role = QStringLiteral("panel"), .states = showing});
-        codePane = tree.add(panes, {.name = QStringLiteral("main.cpp"),
-                                    .role = QStringLiteral("text"),
-                                    .states = showing | FakeAccessibleTree::bit(AccessibleState::Focused)});
-        terminalPanes.clear();
-        for (Node terminal : terminals) {
-            terminal.states = showing;
-            terminalPanes.append(tree.add(panes, terminal));
-        }
-    }
-
-    QList<AccessibleRef> focusedObjects()
-    {
-        QList<AccessibleRef> focused;
-        for (const FakeAccessibleTree::Done& done : accessibility.tree().done()) {
-            if (done.kind == QStringLiteral("focus")) {
-                focused.append(done.object);
-            }
-        }
-        return focused;
+        editor = openEditorWindow(kEditor, terminals);
     }
 
     bool pasted() const { return desktop.events.contains(QStringLiteral("paste сделай тесты (transient)")); }
@@ -78,12 +46,8 @@ protected:
                               taskID, tasksRunning));
     }
 
-    FakeAccessibility accessibility;
     AgentTerminalSend terminalSend{sender, accessibility, AgentTerminalSend::Timing{1ms, 1ms}};
-    AccessibleRef application;
-    AccessibleRef window;
-    AccessibleRef codePane;
-    QList<AccessibleRef> terminalPanes;
+    EditorTree editor;
 };
 
 TEST_F(AgentTerminalSendTest, TypesIntoATerminalEmulatorWithoutAskingTheAccessibilityBus)
@@ -116,7 +80,7 @@ TEST_F(AgentTerminalSendTest, PutsTheFocusIntoTheClaudeTerminalOfAnEditorBeforeT
 
     EXPECT_TRUE(outcome.sent);
     EXPECT_TRUE(pasted());
-    EXPECT_EQ(focusedObjects(), QList<AccessibleRef>{terminalPanes.at(1)});
+    EXPECT_EQ(focusedObjects(), QList<AccessibleRef>{editor.terminalPanes.at(1)});
     EXPECT_EQ(outcome.reply, kSentQuietly);
 }
 
@@ -211,10 +175,10 @@ TEST_F(AgentTerminalSendTest, NamesTheApplicationOrStandsInForANamelessOne)
         // A pane without "terminal" in its label is never taken for the terminal.
         openEditor({{.name = QStringLiteral("Output"), .role = QStringLiteral("text")}}, c.windowClass);
         if (c.focus != "code") {
-            accessibility.tree().node(codePane).states &= ~focused;
+            accessibility.tree().node(editor.codePane).states &= ~focused;
         }
         if (c.focus == "terminal") {
-            FakeAccessibleTree::Node& pane = accessibility.tree().node(terminalPanes.at(0));
+            FakeAccessibleTree::Node& pane = accessibility.tree().node(editor.terminalPanes.at(0));
             pane.name = QStringLiteral("Terminal 1");
             pane.role = QStringLiteral("entry");
             pane.states |= focused;
@@ -225,7 +189,7 @@ TEST_F(AgentTerminalSendTest, NamesTheApplicationOrStandsInForANamelessOne)
         EXPECT_EQ(outcome.sent, c.focus == "terminal") << c.name;
         EXPECT_EQ(pasted(), outcome.sent) << c.name;
         EXPECT_EQ(outcome.reply, c.reply) << c.name;
-        accessibility.tree().remove(application);
+        accessibility.tree().remove(editor.application);
     }
 }
 
@@ -233,37 +197,81 @@ TEST_F(AgentTerminalSendTest, SearchesAgainOnceTheTerminalItFoundIsGone)
 {
     openEditor({{.name = QStringLiteral("Terminal 1, claude"), .role = QStringLiteral("entry")}});
     ASSERT_TRUE(send().sent);
-    const AccessibleRef first = terminalPanes.at(0);
+    const AccessibleRef first = editor.terminalPanes.at(0);
 
     // The window is closed and opened again; the focus is back in the code.
-    accessibility.tree().remove(window);
-    openWindow({{.name = QStringLiteral("Terminal 1, claude"), .role = QStringLiteral("entry")}});
+    accessibility.tree().remove(editor.window);
+    openWindowOf(editor, {{.name = QStringLiteral("Terminal 1, claude"), .role = QStringLiteral("entry")}});
     desktop.events.clear();
 
     ASSERT_TRUE(send().sent);
     EXPECT_TRUE(pasted());
-    EXPECT_EQ(focusedObjects(), (QList<AccessibleRef>{first, terminalPanes.at(0)}));
+    EXPECT_EQ(focusedObjects(), (QList<AccessibleRef>{first, editor.terminalPanes.at(0)}));
 }
 
-TEST_F(AgentTerminalSendTest, TypesWithoutCheckingWhileTheAccessibilityBusIsOff)
+// Where the bus cannot tell what holds the editor's focus, the keys could go anywhere in it: nothing
+// is typed, and the reply says what the user can do.
+TEST_F(AgentTerminalSendTest, RefusesAnEditorWhileTheAccessibilityBusCannotTell)
 {
-    openEditor({});
-    accessibility.tree().setBusEnabled(false);
+    struct Case
+    {
+        const char* name;
+        bool busOff;
+    };
+    const QList<Case> cases{
+        {"the bus is off", true},
+        {"the editor does not answer", false},
+    };
+    for (const Case& c : cases) {
+        processes.clear();
+        desktop.desktopWindows.clear();
+        desktop.events.clear();
+        openEditor({{.name = QStringLiteral("Terminal 1, claude"), .role = QStringLiteral("entry")}});
+        accessibility.tree().setBusEnabled(!c.busOff);
+        accessibility.tree().node(editor.application).answers = c.busOff;
+
+        const AgentTerminalSend::Outcome outcome = send();
+
+        EXPECT_FALSE(outcome.sent) << c.name;
+        EXPECT_FALSE(pasted()) << c.name;
+        EXPECT_EQ(outcome.reply,
+                  QStringLiteral("ошибка: не отправил в «web-shop» — не видно, что в фокусе редактора: "
+                                 "специальные возможности рабочего стола выключены или не отвечают, а "
+                                 "наугад печатать нельзя. Скажи пользователю, почему и что сделать: "
+                                 "включите специальные возможности рабочего стола или запустите агента в "
+                                 "отдельном окне терминала — и повтори send."))
+            << c.name;
+        accessibility.tree().remove(editor.application);
+    }
+}
+
+// The focus found in the terminal may leave it before the paste (the user clicks into the code):
+// the place check before the paste asks again, and nothing is typed.
+TEST_F(AgentTerminalSendTest, TypesNothingOnceTheFocusLeavesTheTerminalAfterItsCheck)
+{
+    openEditor({{.name = QStringLiteral("Terminal 1, claude"), .role = QStringLiteral("entry")}});
+    // The keys' road asks for the keyboard's grab first thing before the paste chord.
+    grabs.asked = [this](const char*) { moveFocus(editor, editor.codePane); };
 
     const AgentTerminalSend::Outcome outcome = send();
 
-    EXPECT_TRUE(outcome.sent);
-    EXPECT_TRUE(pasted());
+    EXPECT_FALSE(outcome.sent);
+    EXPECT_FALSE(pasted());
+    EXPECT_EQ(focusedObjects(), QList<AccessibleRef>{editor.terminalPanes.at(0)});
+    EXPECT_EQ(outcome.reply,
+              QStringLiteral("ошибка: не отправил в «web-shop» — в редакторе клавиатурный фокус не в "
+                             "терминале агента, и перевести его туда не вышло, а наугад печатать нельзя. "
+                             "Скажи пользователю, почему и что сделать: откройте терминал агента в "
+                             "редакторе, щёлкните в него и повторите — и повтори send."));
 }
 
 TEST_F(AgentTerminalSendTest, FindsNoHostForAnUnknownFolderOrAFolderlessSessionAmongSeveralAgents)
 {
-    openEditor({});
+    openEditor({{.name = QStringLiteral("Terminal 1, claude"), .role = QStringLiteral("entry")}});
     EXPECT_EQ(send(QStringLiteral("/home/user/elsewhere")).reply,
               QStringLiteral("ошибка: не нашёл приложение, где запущена «web-shop»"));
 
     // With one agent running, a session without a folder is that agent's.
-    accessibility.tree().setBusEnabled(false);
     const AgentTerminalSend::Outcome single = send(std::nullopt);
     EXPECT_TRUE(single.sent);
     EXPECT_EQ(single.reply, QStringLiteral("Отправил в «web-shop» (Code)."));

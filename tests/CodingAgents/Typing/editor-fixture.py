@@ -3,8 +3,9 @@
 # process tree such an editor has: a main process that owns one window (class "Code"), helper
 # processes without a terminal, and a terminal host process that runs each terminal's program on a
 # pseudo-terminal of its own, as the leader of its session. The window's one input line stands for
-# the terminal pane on show (the last one): Ctrl+Shift+V pastes the clipboard into it, and Return
-# hands the line, with "\r", to that terminal. Prints "ready" once the window is shown.
+# the terminal pane on show (the last one), and the accessibility bus names it so: Ctrl+Shift+V
+# pastes the clipboard into it, and Return hands the line, with "\r", to that terminal. Prints
+# "ready" once the window is shown.
 #   editor-fixture.py COMMAND [COMMAND...]   (each COMMAND a shell command line for one terminal)
 import ctypes
 import os
@@ -67,6 +68,8 @@ def main():
     window = Gtk.Window(title="web-shop — Visual Studio Code")
     window.set_default_size(420, 80)
     entry = Gtk.Entry()
+    # The label an editor's terminal pane has on the accessibility bus.
+    entry.get_accessible().set_name("Terminal 1, claude")
 
     def on_key(_widget, event):
         control = event.state & Gdk.ModifierType.CONTROL_MASK

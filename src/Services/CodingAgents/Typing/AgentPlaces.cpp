@@ -4,6 +4,7 @@
 #include "Platform/Accessibility.h"
 #include "Platform/TerminalWindowClass.h"
 #include "Services/CodingAgents/Typing/TerminalElementSearch.h"
+#include "Services/CodingAgents/Typing/TerminalFocus.h"
 
 #include <QCoroFuture>
 
@@ -275,7 +276,9 @@ AgentPlaces::Located AgentPlaces::soleTerminal(const ProcessRow& agent, qint32 h
                   static_cast<long long>(terminals.size()));
         return refused(severalTerminals(host));
     }
-    return Place{windows.constFirst().id, std::nullopt, std::nullopt, agent.pid};
+    const DesktopInput::Window& window = windows.constFirst();
+    const qint32 editor = TerminalWindowClass::matches({window.appName}) ? 0 : host;
+    return Place{window.id, std::nullopt, std::nullopt, agent.pid, editor};
 }
 
 // An editor's terminals are panes of it; any other host's are its windows or tabs.
@@ -309,6 +312,10 @@ QCoro::Task<std::optional<AgentRefusal>> AgentPlaces::check(Place place)
         }
         co_return state->synchronized ? std::optional(AgentRefusal::SynchronizedPanes) : std::nullopt;
     }
+    // An editor's page tabs are its files: its focus tells whether the keys reach the terminal.
+    if (place.editor != 0) {
+        co_return co_await editorFocusRefusal(place.editor);
+    }
     if (place.window != 0 && place.agent != 0 && !place.konsoleSession &&
         co_await showsSeveralTabs(place.window)) {
         qCWarning(lcAgentPlace, "в окне агента %d несколько вкладок: не печатаю", place.agent);
@@ -340,6 +347,23 @@ QCoro::Task<bool> AgentPlaces::showsSeveralTabs(unsigned long window)
     const int count = tabs.value_or(std::nullopt).value_or(-1);
     qCDebug(lcAgentPlace, "окно агента показывает вкладок: %d", count);
     co_return count > 1;
+}
+
+QCoro::Task<std::optional<AgentRefusal>> AgentPlaces::editorFocusRefusal(qint32 editor)
+{
+    const std::optional<TerminalFocus::Problem> problem =
+        co_await TerminalFocus::problem(m_platform.accessibility, editor);
+    if (!problem) {
+        co_return std::nullopt;
+    }
+    if (problem->refusal == AgentRefusal::FocusUnreadable) {
+        qCWarning(lcAgentPlace,
+                  "шина специальных возможностей не говорит, что в фокусе редактора %d: не печатаю", editor);
+    } else {
+        qCWarning(lcAgentPlace, "в фокусе редактора %d не терминал (%s): не печатаю", editor,
+                  qUtf8Printable(problem->focused.value_or(QStringLiteral("ничего"))));
+    }
+    co_return problem->refusal;
 }
 
 QCoro::Task<bool> AgentPlaces::isReady(Place place)

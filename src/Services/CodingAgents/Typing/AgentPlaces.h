@@ -36,7 +36,10 @@ class Accessibility;
 //   keeps the old one's) or cannot be read may be another tab of it;
 // - else the host's only window, when exactly one terminal (controlling terminal) runs among all
 //   the host's descendants and it is the agent's (GNOME Terminal with one window and one tab, an
-//   editor with one terminal, whatever its helper processes).
+//   editor with one terminal, whatever its helper processes). A host that is no known terminal
+//   emulator (an editor) holds its terminal among its own widgets: keys go there only while a
+//   terminal element holds its keyboard focus, as the accessibility bus tells; with the bus off
+//   or silent nothing tells where they would go.
 // A window in front whose tab bar shows more than one tab (its page tabs on the accessibility bus)
 // is no place either: which tab is on show the terminal tells, but not whose it is (a tab dragged
 // in from a window that is still open keeps that window's WINDOWID).
@@ -52,7 +55,7 @@ public:
         // Absent: agents in tmux or Konsole tabs have no place.
         TerminalMultiplexer* multiplexer = nullptr;
         KonsoleSessions* konsole = nullptr;
-        // Absent: a window's page tabs are not counted.
+        // Absent: a window's page tabs are not counted, and an editor is never typed into.
         Accessibility* accessibility = nullptr;
     };
 
@@ -66,6 +69,9 @@ public:
         // The agent whose terminal it is, which must still hold it; 0 for a window the caller
         // named without an agent.
         qint32 agent = 0;
+        // The editor whose own widgets hold the agent's terminal (its process), whose keyboard
+        // focus must be on a terminal; 0 for a terminal emulator's window and for a pane.
+        qint32 editor = 0;
 
         bool operator==(const Place&) const = default;
     };
@@ -81,8 +87,9 @@ public:
     QCoro::Task<Located> locate(qint32 agent, qint32 host);
     // Why keys may not go to the place now, or nothing when they may: the agent still runs and
     // holds its terminal, the pane is still the agent's and not synchronized, the Konsole session
-    // is its window's current one, the window (while in front) shows one tab. Says nothing of the
-    // window's focus. Asked before every paste and every Return.
+    // is its window's current one, the window (while in front) shows one tab, a terminal holds
+    // the editor's keyboard focus. Says nothing of which window is in front. Asked before every
+    // paste and every Return.
     QCoro::Task<std::optional<AgentRefusal>> check(Place place);
     // check() found nothing wrong.
     QCoro::Task<bool> isReady(Place place);
@@ -103,6 +110,7 @@ private:
     Located soleTerminal(const ProcessRow& agent, qint32 host);
     AgentRefusal severalTerminals(qint32 host);
     QCoro::Task<bool> showsSeveralTabs(unsigned long window);
+    QCoro::Task<std::optional<AgentRefusal>> editorFocusRefusal(qint32 editor);
     bool descendsFrom(qint32 pid, qint64 ancestor);
 
     Platform m_platform;

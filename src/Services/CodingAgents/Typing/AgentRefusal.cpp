@@ -24,6 +24,14 @@ QString reason(AgentRefusal refusal)
     case AgentRefusal::EditorTerminals:
         return QCoreApplication::translate(
             "AgentRefusals", "в редакторе несколько терминалов, и не видно, который из них агента");
+    case AgentRefusal::EditorFocusElsewhere:
+        return QCoreApplication::translate("AgentRefusals",
+                                           "в редакторе клавиатурный фокус не в терминале агента, и "
+                                           "перевести его туда не вышло");
+    case AgentRefusal::FocusUnreadable:
+        return QCoreApplication::translate("AgentRefusals",
+                                           "не видно, что в фокусе редактора: специальные возможности "
+                                           "рабочего стола выключены или не отвечают");
     case AgentRefusal::SynchronizedPanes:
         return QCoreApplication::translate(
             "AgentRefusals", "в окне tmux включён synchronize-panes: Enter ушёл бы во все его панели");
@@ -53,6 +61,14 @@ QString remedy(AgentRefusal refusal)
         return QCoreApplication::translate(
             "AgentRefusals", "закройте лишние терминалы редактора или запустите агента в отдельном окне "
                              "терминала");
+    case AgentRefusal::EditorFocusElsewhere:
+        return QCoreApplication::translate("AgentRefusals",
+                                           "откройте терминал агента в редакторе, щёлкните в него и "
+                                           "повторите");
+    case AgentRefusal::FocusUnreadable:
+        return QCoreApplication::translate("AgentRefusals",
+                                           "включите специальные возможности рабочего стола или "
+                                           "запустите агента в отдельном окне терминала");
     case AgentRefusal::SynchronizedPanes:
         return QCoreApplication::translate("AgentRefusals",
                                            "выключите его (tmux setw synchronize-panes off) и повторите");

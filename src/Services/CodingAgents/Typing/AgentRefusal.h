@@ -18,6 +18,12 @@ enum class AgentRefusal
     UnknownTab,
     // The agent runs in an editor that shows more than one terminal, or none that is the agent's.
     EditorTerminals,
+    // The editor's keyboard focus is not on a terminal (an editor pane, a search box), and putting
+    // it into the agent's terminal did not work: the keys would go there.
+    EditorFocusElsewhere,
+    // The accessibility bus is off or does not answer: what holds the editor's keyboard focus
+    // cannot be read.
+    FocusUnreadable,
     // tmux repeats the keys of the agent's pane into the window's other panes (synchronize-panes).
     SynchronizedPanes,
     // Another window holds the keyboard (a menu, a popup): it would get the keys.

@@ -6,6 +6,7 @@
 #include "Platform/DesktopInput.h"
 #include "Platform/PasteKeystrokePoster.h"
 #include "Platform/ProcessTable.h"
+#include "Services/CodingAgents/Typing/TerminalFocus.h"
 #include "Services/ContextEngine/ContextRecords.h"
 #include "Services/ContextEngine/ProcessScanner.h"
 #include "Services/Paste/ClipboardTurns.h"
@@ -227,9 +228,15 @@ QCoro::Task<AgentSender::Delivery> AgentSender::sendHoldingTurn(QString text, st
                    InputRoad::Target{to ? to->processId : 0, target ? target->window : 0,
                                      [stopped] { return stopped && stopped(); }, placeCheck(target), this});
     const QString saved = m_platform.clipboard.text();
+    if (to && target->editor != 0 && !to->terminalFocused) {
+        co_await focusEditorTerminal(road, *target, stopped);
+        if (!self) {
+            co_return Delivery::NotInFront;
+        }
+    }
     if (to && !(road.holdsFront() && co_await placeHolds(*target))) {
         if (!self || !co_await m_places.select(*target) || !self) {
-            qCWarning(lcAgentSend, "вкладка агента не стала текущей: не вставляю");
+            qCWarning(lcAgentSend, "место агента не готово принять клавиши: не вставляю");
             co_return Delivery::NotInFront;
         }
         // A window manager that is slow to switch gets about a second more; the paste's own
@@ -239,6 +246,8 @@ QCoro::Task<AgentSender::Delivery> AgentSender::sendHoldingTurn(QString text, st
             co_return Delivery::NotInFront;
         }
     }
+    // Why the paste or the Return stops is what its own checks find.
+    m_refusal.reset();
     // A terminal may act on its paste key only once it has seen the clipboard's new text (GNOME
     // Terminal asks the new owner what it holds before it pastes at all).
     m_platform.clipboard.setTransientText(text);
@@ -290,6 +299,38 @@ QCoro::Task<AgentSender::Delivery> AgentSender::sendHoldingTurn(QString text, st
     }
     putBack(saved);
     co_return delivery;
+}
+
+// An editor's terminal is one of its widgets: once its window is in front, its terminal element
+// gets the keyboard focus. Whether it holds it the place check tells, before every key.
+QCoro::Task<> AgentSender::focusEditorTerminal(InputRoad& road, AgentPlaces::Place place, StopTest stopped)
+{
+    QPointer self(this);
+    if (!road.holdsFront()) {
+        m_platform.desktop.activate(place.window);
+        co_await pauseFor(m_timing.activation);
+        if (!self) {
+            co_return;
+        }
+        co_await InputRoad::waitUntil([&road]() -> QCoro::Task<bool> { co_return road.holdsFront(); },
+                                      [stopped] { return stopped && stopped(); },
+                                      InputRoad::FrontWait{kFrontPoll, kFrontPolls});
+        if (!self) {
+            co_return;
+        }
+    }
+    if (!m_platform.accessibility || (stopped && stopped())) {
+        co_return;
+    }
+    if (!co_await TerminalFocus::focusTerminal(*m_platform.accessibility, place.editor, std::nullopt)) {
+        if (self) {
+            qCWarning(lcAgentSend, "в окне редактора не нашёл терминала агента");
+        }
+        co_return;
+    }
+    if (self) {
+        co_await pauseFor(m_timing.terminalFocus);
+    }
 }
 
 InputRoad::PlaceCheck AgentSender::placeCheck(const std::optional<AgentPlaces::Place>& place)

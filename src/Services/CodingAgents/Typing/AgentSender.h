@@ -64,6 +64,8 @@ public:
         std::chrono::milliseconds paste{300};
         std::chrono::milliseconds restore{1000};
         std::chrono::milliseconds clipboard{100};
+        // After giving an editor's terminal element the keyboard focus.
+        std::chrono::milliseconds terminalFocus{200};
     };
 
     // An application that hosts a coding agent.
@@ -78,6 +80,9 @@ public:
         qint32 agentProcess = 0;
         // The agent's place when the caller has located it already (place()): not looked up again.
         std::optional<AgentPlaces::Place> place;
+        // The caller has put an editor's keyboard focus into the agent's terminal itself (the
+        // terminal tool): the send does not move it, and checks it all the same.
+        bool terminalFocused = false;
     };
 
     // How far a send got.
@@ -130,15 +135,17 @@ public:
     std::optional<AgentRefusal> refusal() const { return m_refusal; }
 
     // Types the text into the target agent's place (its tmux pane; else its window, brought
-    // forward first unless it is in front already, with its Konsole tab made current) or, without
+    // forward first unless it is in front already, with its Konsole tab made current, an editor's
+    // terminal element given the keyboard focus once over the accessibility bus) or, without
     // a target, into whatever has the focus, presses Return when asked, and returns once the
     // user's clipboard text is back. Waits for its turn among the application's pastes. The paste
     // and the Return go the keys' road (InputRoad), the place's own checks (AgentPlaces::check)
     // its place test: before each, after any wait for keys the user holds, the window must be in
     // front and its tab current, no other client may hold the keyboard, the pane still the
-    // agent's; when it is not (the window manager refused it, another window or tab took the
-    // focus, a menu or another program's window holds the keyboard, the window closed) nothing
-    // more is pasted or pressed.
+    // agent's, a terminal the editor's focus; when it is not (the window manager refused it,
+    // another window or tab took the focus, a menu or another program's window holds the
+    // keyboard, the window closed, the user clicked into the editor's code) nothing more is
+    // pasted or pressed.
     QCoro::Task<Delivery> send(QString text, std::optional<HostApp> to, bool pressReturn = true,
                                StopTest stopped = {});
     // The same for a caller that holds the turn already (ClipboardTurns::take()).
@@ -157,6 +164,7 @@ private:
     // A road that refused for another client's grab leaves that as the send's refusal.
     void noteGrab(InputRoad::Result result);
     void putBack(const QString& saved);
+    QCoro::Task<> focusEditorTerminal(InputRoad& road, AgentPlaces::Place place, StopTest stopped);
     QCoro::Task<Delivery> sendToPane(QString text, AgentPlaces::Place place, bool pressReturn,
                                      StopTest stopped);
 

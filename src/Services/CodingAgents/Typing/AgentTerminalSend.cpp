@@ -1,10 +1,7 @@
 #include "Services/CodingAgents/Typing/AgentTerminalSend.h"
 
 #include "Core/Base/PauseFor.h"
-#include "Platform/Accessibility.h"
-#include "Platform/AccessibleActions.h"
-#include "Platform/TerminalWindowClass.h"
-#include "Services/CodingAgents/Typing/TerminalElementSearch.h"
+#include "Services/CodingAgents/Typing/TerminalFocus.h"
 #include "Services/Paste/ClipboardTurns.h"
 
 #include <QCoroFuture>
@@ -28,6 +25,17 @@ QString notSentReply(const QString& problem, const std::optional<int>& taskID, b
             : QStringLiteral("Кликни один раз в терминал этой сессии (agent-desktop: snapshot окна, click по "
                              "полю терминала) и повтори send.");
     return QStringLiteral("ошибка: не отправил — ") + problem + QStringLiteral(". ") + hint;
+}
+
+// What holds the editor's focus instead of its terminal, in a few words for the calling agent.
+QString focusWords(const TerminalFocus::Problem& problem, const AgentSender::HostApp& app)
+{
+    const QString name = applicationName(app, QStringLiteral("приложении"));
+    if (!problem.focused) {
+        return QStringLiteral("в ") + name + QStringLiteral(" не видно, что в фокусе");
+    }
+    return QStringLiteral("в ") + name + QStringLiteral(" сейчас в фокусе не терминал (") +
+           problem.focused->left(kDescriptionCharacters) + QStringLiteral(")");
 }
 
 AgentTerminalSending::Outcome notFound(const TerminalToolWork::Session& session)
@@ -129,13 +137,18 @@ QCoro::Task<AgentTerminalSend::Outcome> AgentTerminalSend::send(QString text,
     }
     // A tmux pane takes the keys whatever has the focus.
     if (!place->pane) {
-        const std::optional<QString> problem = co_await focusTerminal(session, *app);
+        const std::optional<TerminalFocus::Problem> problem = co_await focusTerminal(session, *app);
         if (!self) {
             co_return Outcome{};
         }
-        if (problem) {
-            co_return Outcome{false, notSentReply(*problem, taskID, tasksRunning)};
+        // A click would not help where the bus cannot tell what has the focus.
+        if (problem && problem->refusal == AgentRefusal::FocusUnreadable) {
+            co_return Outcome{false, refusedReply(problem->refusal, session)};
         }
+        if (problem) {
+            co_return Outcome{false, notSentReply(focusWords(*problem, *app), taskID, tasksRunning)};
+        }
+        app->terminalFocused = true;
     }
     const AgentSender::Delivery delivery = co_await m_sender.sendHoldingTurn(text, *app, true);
     if (!self) {
@@ -163,10 +176,10 @@ QCoro::Task<AgentTerminalSend::Outcome> AgentTerminalSend::send(QString text,
     co_return Outcome{true, sentReply(target, session.cwd.has_value(), taskID, tasksRunning)};
 }
 
-// Brings the session's window forward and sees that the keyboard focus is in its terminal, put
-// there when it is not: nothing when it is, else what is wrong.
-QCoro::Task<std::optional<QString>> AgentTerminalSend::focusTerminal(TerminalToolWork::Session session,
-                                                                     AgentSender::HostApp app)
+// Brings the session's window forward and, in an editor, sees that the keyboard focus is in its
+// terminal, put there when it is not: nothing when it is, else what holds it.
+QCoro::Task<std::optional<TerminalFocus::Problem>>
+AgentTerminalSend::focusTerminal(TerminalToolWork::Session session, AgentSender::HostApp app)
 {
     QPointer self(this);
     co_await m_sender.focus(app);
@@ -174,20 +187,23 @@ QCoro::Task<std::optional<QString>> AgentTerminalSend::focusTerminal(TerminalToo
         co_return std::nullopt;
     }
     co_await pauseFor(m_timing.focus);
-    if (!self) {
+    // A terminal emulator's window is its terminal, wherever its focus is.
+    const qint32 editor = app.place ? app.place->editor : 0;
+    if (!self || editor == 0) {
         co_return std::nullopt;
     }
     const QString key = session.cwd.value_or(session.project);
-    if (co_await terminalFocusProblem(app)) {
+    if (co_await TerminalFocus::problem(&m_accessibility, editor)) {
         if (!self) {
             co_return std::nullopt;
         }
-        co_await repairFocus(key, app.processId);
+        co_await repairFocus(key, editor);
         if (!self) {
             co_return std::nullopt;
         }
     }
-    const std::optional<QString> problem = co_await terminalFocusProblem(app);
+    const std::optional<TerminalFocus::Problem> problem =
+        co_await TerminalFocus::problem(&m_accessibility, editor);
     if (self && problem) {
         m_terminalElements.remove(key);
     }
@@ -201,54 +217,15 @@ QCoro::Task<> AgentTerminalSend::repairFocus(QString key, qint64 processId)
     QPointer self(this);
     const std::optional<AccessibleRef> cached =
         m_terminalElements.contains(key) ? std::optional(m_terminalElements.value(key)) : std::nullopt;
-    const auto found = co_await m_accessibility.request<std::optional<AccessibleRef>>(
-        kTimeLimit, [cached, processId](AccessibleTree& tree) -> std::optional<AccessibleRef> {
-            if (cached && TerminalElementSearch::isAlive(tree, *cached)) {
-                return cached;
-            }
-            return TerminalElementSearch::findTerminal(tree, processId);
-        });
+    const std::optional<AccessibleRef> element =
+        co_await TerminalFocus::focusTerminal(m_accessibility, processId, cached);
     if (!self) {
         co_return;
     }
-    const std::optional<AccessibleRef> element = found.value_or(std::nullopt);
     if (!element) {
         m_terminalElements.remove(key);
         co_return;
     }
     m_terminalElements.insert(key, *element);
-    const AccessibleRef target = *element;
-    co_await m_accessibility.request<bool>(
-        kTimeLimit, [target](AccessibleTree& tree) { return tree.actions().grabFocus(target); });
-    if (!self) {
-        co_return;
-    }
     co_await pauseFor(m_timing.repair);
-}
-
-QCoro::Task<std::optional<QString>> AgentTerminalSend::terminalFocusProblem(AgentSender::HostApp app)
-{
-    // A terminal emulator of its own types into its terminal wherever its focus is.
-    if (TerminalWindowClass::matches({app.name})) {
-        co_return std::nullopt;
-    }
-    // With the accessibility bus off nothing can be read, and the text goes where the focus is.
-    if (!co_await m_accessibility.isBusEnabled()) {
-        co_return std::nullopt;
-    }
-    const qint64 processId = app.processId;
-    const auto reply = co_await m_accessibility.request<std::optional<QString>>(
-        kTimeLimit, [processId](AccessibleTree& tree) {
-            return TerminalElementSearch::focusedDescription(tree, processId);
-        });
-    const QString name = applicationName(app, QStringLiteral("приложении"));
-    const std::optional<QString> description = reply.value_or(std::nullopt);
-    if (!description) {
-        co_return QStringLiteral("в ") + name + QStringLiteral(" не видно, что в фокусе");
-    }
-    if (TerminalElementSearch::mentionsTerminal(*description)) {
-        co_return std::nullopt;
-    }
-    co_return QStringLiteral("в ") + name + QStringLiteral(" сейчас в фокусе не терминал (") +
-        description->left(kDescriptionCharacters) + QStringLiteral(")");
 }

@@ -4,6 +4,7 @@
 #include "Services/CodingAgents/TerminalTool/AgentTerminalSending.h"
 #include "Services/CodingAgents/TerminalTool/TerminalToolWork.h"
 #include "Services/CodingAgents/Typing/AgentSender.h"
+#include "Services/CodingAgents/Typing/TerminalFocus.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -16,10 +17,11 @@
 class Accessibility;
 
 // The terminal tool's "send": types a text into the terminal where a live agent session runs and
-// presses Return, as the user would. The session's host is brought forward; where the host is not
-// a terminal emulator of its own (an editor with a terminal pane), the keyboard focus is checked
-// over the accessibility bus, put into the session's terminal when it is elsewhere, and nothing is
-// typed while it stays elsewhere. The reply tells the calling agent what happened and what to do
+// presses Return, as the user would. The session's host is brought forward; where the agent's
+// place is an editor's terminal pane, the keyboard focus is checked over the accessibility bus
+// (TerminalFocus), put into the session's terminal when it is elsewhere, and nothing is typed while
+// it stays elsewhere or the bus cannot tell; the sender's place check asks it again before the
+// paste and the Return. The reply tells the calling agent what happened and what to do
 // next. The whole send holds a turn of the application's synthetic pastes. Main thread.
 class AgentTerminalSend : public QObject, public AgentTerminalSending
 {
@@ -35,9 +37,6 @@ public:
         std::chrono::milliseconds repair{200};
     };
 
-    // The time limit of each accessibility request.
-    static constexpr std::chrono::milliseconds kTimeLimit{1500};
-
     AgentTerminalSend(AgentSender& sender, Accessibility& accessibility, Timing timing,
                       QObject* parent = nullptr);
 
@@ -46,14 +45,10 @@ public:
     QCoro::Task<Outcome> send(QString text, TerminalToolWork::Session session,
                               std::optional<int> taskID = std::nullopt, bool tasksRunning = false) override;
 
-    // Nothing when the host's keyboard focus is (or may be) in a terminal, else what is wrong, in
-    // a few Russian words for the calling agent.
-    QCoro::Task<std::optional<QString>> terminalFocusProblem(AgentSender::HostApp app);
-
 private:
     Result<AgentSender::HostApp, AgentRefusal> hostOf(const TerminalToolWork::Session& session);
-    QCoro::Task<std::optional<QString>> focusTerminal(TerminalToolWork::Session session,
-                                                      AgentSender::HostApp app);
+    QCoro::Task<std::optional<TerminalFocus::Problem>> focusTerminal(TerminalToolWork::Session session,
+                                                                     AgentSender::HostApp app);
     QCoro::Task<> repairFocus(QString key, qint64 processId);
 
     AgentSender& m_sender;
