@@ -107,6 +107,10 @@ TEST_F(RootWindowPlacementTest, TheWindowComesBackWhereTheUserLeftItAndAtItsSize
     moveAndResizeAsTheUser(m_window, left);
     ASSERT_TRUE(QTest::qWaitFor([&] { return serverGeometry(m_window) == left; }, kCeilingMs))
         << "the window manager did not move the window";
+    // A user closes the window some time after moving it: by then the application has heard of the
+    // move, as it has here once its own idea of the window's place is the same.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_window.geometry() == left; }, kCeilingMs))
+        << "the application did not hear of the move";
 
     for (int reopening = 1; reopening <= 2; ++reopening) {
         SCOPED_TRACE(reopening);
