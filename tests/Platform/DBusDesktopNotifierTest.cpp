@@ -86,12 +86,25 @@ TEST_F(DBusDesktopNotifierTest, ANotificationUnderAnIdentifierReplacesTheOneShow
     ASSERT_TRUE(waitForCalls(4));
 
     // The recording server answers the n-th call with the id n; the second notification under
-    // "resumed" waits for the first one's id, so it arrives last.
-    ASSERT_EQ(recorder.calls.at(3).body, QStringLiteral("second"));
-    EXPECT_EQ(recorder.calls.at(0).replacesId, 0u);
-    EXPECT_EQ(recorder.calls.at(3).replacesId, 1u);
-    EXPECT_EQ(recorder.calls.at(1).replacesId, 0u);
-    EXPECT_EQ(recorder.calls.at(2).replacesId, 0u);
+    // "resumed" waits for the first one's id, so it may come after the others.
+    const auto indexOf = [&](const QString& body) {
+        for (qsizetype i = 0; i < recorder.calls.size(); ++i) {
+            if (recorder.calls.at(i).body == body) {
+                return i;
+            }
+        }
+        return qsizetype(-1);
+    };
+    const qsizetype first = indexOf(QStringLiteral("first"));
+    const qsizetype second = indexOf(QStringLiteral("second"));
+    ASSERT_GE(first, 0);
+    ASSERT_GT(second, first) << "the second notification went out before the first one's answer";
+    EXPECT_EQ(recorder.calls.at(second).replacesId, quint32(first + 1));
+    for (qsizetype i = 0; i < recorder.calls.size(); ++i) {
+        if (i != second) {
+            EXPECT_EQ(recorder.calls.at(i).replacesId, 0u) << recorder.calls.at(i).body.toStdString();
+        }
+    }
 }
 
 } // namespace
