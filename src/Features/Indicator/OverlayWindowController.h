@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Features/Indicator/AgentPickerCard.h"
-#include "Shared/Panels/ScreenLayoutTracker.h"
 #include "Models/Indicator/RecordingOverlayModel.h"
 #include "Platform/WindowLooks.h"
 #include "Shared/Panels/AnimatedOverlayPanel.h"
+#include "Shared/Panels/ScreenLayoutTracker.h"
 
 #include <QObject>
 #include <QPointer>
