@@ -5,7 +5,10 @@
 #include "Shared/Styles/Controls/DSSegmented.h"
 
 #include <QFile>
+#include <QSemaphore>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 namespace {
 
@@ -77,6 +80,39 @@ TEST_F(IndicatorSectionTest, AFirstLoadWithNothingInstalledLeavesTheSelectionEmp
     EXPECT_TRUE(m_settings.bubbleAllowedBundleIDs().isEmpty());
     EXPECT_TRUE(m_settings.bubbleAppsConfigured());
     EXPECT_EQ(section->tiles().size(), 1) << "only the add tile";
+}
+
+// A scan that ends after the section is gone still makes the first-time selection; one that ends
+// after the preferences are gone as well changes nothing and breaks nothing.
+TEST_F(IndicatorSectionTest, AScanThatOutlivesTheSectionOrThePreferencesEndsQuietly)
+{
+    for (const bool preferencesLive : {true, false}) {
+        SCOPED_TRACE(preferencesLive ? "the preferences live on" : "the preferences are gone");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("Kestro.conf"));
+        UserDefaults defaults(file);
+        auto settings = std::make_unique<SettingsViewModel>(defaults, m_loginItem);
+        QSemaphore release;
+        auto section = std::make_unique<IndicatorSection>(
+            *settings,
+            [&release] {
+                release.acquire();
+                return telegramAndWhatsApp();
+            },
+            [](QWidget*) { return std::optional<QString>(); });
+        section.reset();
+        if (!preferencesLive) {
+            settings.reset();
+        }
+        release.release();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+
+        const QStringList stored = UserDefaults(file)
+                                       .stringListValue(QStringLiteral("bubbleAllowedBundleIDs"))
+                                       .value_or(QStringList());
+        EXPECT_EQ(stored, preferencesLive ? QStringList{kTelegram} : QStringList());
+    }
 }
 
 // Selecting all or none touches the listed applications only; ids of applications not listed stay.

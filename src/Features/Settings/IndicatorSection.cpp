@@ -14,6 +14,7 @@
 #include "Shared/Styles/DSEnter.h"
 #include "Shared/Styles/DSTextSpec.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -156,7 +157,9 @@ QList<QWidget*> IndicatorSection::tiles() const
 }
 
 // Loads are never cancelled: a scan that outlives this section still makes the first-time
-// selection, and overlapping scans apply in the order they finish.
+// selection, and overlapping scans apply in the order they finish. The result goes to the main
+// thread through the application object, which outlives both the section and the preferences: a
+// continuation bound to either would fire on a dead context when the scan ends after them.
 void IndicatorSection::loadApps()
 {
     m_loading = true;
@@ -168,12 +171,17 @@ void IndicatorSection::loadApps()
         scan = [] { return std::vector<BubbleAppsRegistry::Resolved>(); };
     }
     QtConcurrent::run(std::move(scan))
-        .then(&m_settings, [self, settings](const std::vector<BubbleAppsRegistry::Resolved>& resolved) {
-            if (self) {
-                self->applyScan(resolved);
-            } else if (settings) {
-                applyDefaultSelection(*settings, resolved);
-            }
+        .then(QtFuture::Launch::Sync, [self, settings](std::vector<BubbleAppsRegistry::Resolved> resolved) {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, settings, resolved = std::move(resolved)] {
+                    if (self) {
+                        self->applyScan(resolved);
+                    } else if (settings) {
+                        applyDefaultSelection(*settings, resolved);
+                    }
+                },
+                Qt::QueuedConnection);
         });
     loadCustomApps();
 }
