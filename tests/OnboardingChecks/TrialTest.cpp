@@ -352,9 +352,16 @@ TEST(LiveTrialTest, DictationRunsAgainstTheLocalServer)
     QObject::connect(&trial, &OnboardingTryController::phaseChanged, [&] { pills << trial.pillState(); });
     QStringList titles;
     QObject::connect(&trial, &OnboardingTryController::phaseChanged, [&] { titles << trial.statusTitle(); });
+    // Both transcripts may come between two looks at the field: its changes are collected.
+    QStringList fields;
+    QObject::connect(&trial, &OnboardingTryController::fieldChanged, [&](const QString& field) {
+        if (!field.isEmpty()) {
+            fields << field;
+        }
+    });
     trial.holdStart();
-    ASSERT_TRUE(waitFor([&] { return trial.field() == QStringLiteral("Привет"); }));
-    ASSERT_TRUE(waitFor([&] { return road.bridge.transcript() == QStringLiteral("  Привет, Анна  "); }));
+    ASSERT_TRUE(waitFor([&] { return trial.field() == QStringLiteral("  Привет, Анна  "); }));
+    EXPECT_EQ(fields, (QStringList{QStringLiteral("Привет"), QStringLiteral("  Привет, Анна  ")}));
     EXPECT_GT(trial.pillAmplitude().value_or(0), 0.0f);
     trial.holdEnd();
     ASSERT_TRUE(waitFor([&] { return trial.phase() == Phase::done; }));
