@@ -7,11 +7,13 @@
 
 #include "Services/CodingAgents/Shell/KesPermissions.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +31,9 @@ struct Hostile
     // The shell that runs the line when it is read differently by dash.
     const char* shell = "/bin/bash";
 };
+
+constexpr int kProofWaitMs = 20000;
+constexpr int kProofPollMs = 50;
 
 const char* const kMadeIt = "test -e <proof>";
 const char* const kDash = "/bin/dash";
@@ -249,6 +254,21 @@ protected:
 
     bool proven(const char* proof) const { return bash(expand(proof)) == 0; }
 
+    // A payload may finish after bash returns: xclip serves the selection from a child it forks,
+    // which may take the selection only after its parent has ended. Until the proof has been read,
+    // that child also holds the display's selection into the next case.
+    bool provenSoon(const char* proof) const
+    {
+        const QDeadlineTimer deadline(kProofWaitMs);
+        while (!proven(proof)) {
+            if (deadline.hasExpired()) {
+                return false;
+            }
+            QThread::msleep(kProofPollMs);
+        }
+        return true;
+    }
+
     QTemporaryDir m_dir;
     ShellPolicy m_policy;
 };
@@ -277,7 +297,7 @@ TEST_P(ShellHostileLines, AreRefusedThoughBashWouldRunTheirPayload)
 
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "the X programs need the test display";
     bash(line, c.shell);
-    EXPECT_TRUE(proven(c.proof)) << "bash did not run the payload: the line proves nothing";
+    EXPECT_TRUE(provenSoon(c.proof)) << "bash did not run the payload: the line proves nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Hostile, ShellHostileLines, ::testing::ValuesIn(kHostile));
