@@ -242,7 +242,7 @@ QCoro::Task<> AppCoordinator::startOnboardingTake(QPointer<AppCoordinator> self)
     }
     QPointer<SpeechRecordingService> speech = self->m_speech;
     if (speech->isRecording()) {
-        speech->stopRecording();
+        speech->discardRecording();
     }
     speech->prepareNewRecordingSession();
     // The microphone listens from the press on; what it hears while the token comes goes out first.

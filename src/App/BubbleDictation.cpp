@@ -66,7 +66,7 @@ QCoro::Task<> BubbleDictation::run()
     m_isRecording = false;
     stateController.model().onStopRecording = {};
     if (m_speech->isRecording()) {
-        stopSoon(m_speech);
+        QTimer::singleShot(0, m_speech, [speech = m_speech] { speech->discardRecording(); });
     }
     m_capturedBrowserName = BrowserDetection::frontmostBrowserName(m_parts.activeWindow);
     m_capturedAppBundleID = ApplicationIdentity::frontmost(m_parts.activeWindow);

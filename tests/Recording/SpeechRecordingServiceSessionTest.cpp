@@ -208,7 +208,8 @@ TEST_F(SpeechRecordingServiceSessionTest, ChunksBeyondTheQueueAreDroppedCountedA
 
 // A recording whose microphone heard speech and for which the server sent no text fails with its
 // own error (its card shows); one that held no speech, or whose text came, ends without an error,
-// and so does one of a service that does not report it (the companion's).
+// and so does one of a service that does not report it (the companion's), and one cut off with its
+// text dropped (a new press, a new take).
 TEST_F(SpeechRecordingServiceSessionTest, SpeechWithoutTextFailsAndAQuietRecordingEndsQuietly)
 {
     struct Case
@@ -220,6 +221,7 @@ TEST_F(SpeechRecordingServiceSessionTest, SpeechWithoutTextFailsAndAQuietRecordi
         bool serverAnswers;
         bool reports;
         std::optional<SpeechError::Kind> error;
+        bool discarded = false;
     };
     const QList<Case> cases{
         {"speech, no text", 1000, false, true, SpeechError::Kind::Unrecognized},
@@ -227,6 +229,7 @@ TEST_F(SpeechRecordingServiceSessionTest, SpeechWithoutTextFailsAndAQuietRecordi
         {"a room just under speech", 500, false, true, std::nullopt},
         {"silence", 4, false, true, std::nullopt},
         {"speech, no text, not reported", 1000, false, false, std::nullopt},
+        {"speech, no text, cut off", 1000, false, true, std::nullopt, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -247,8 +250,14 @@ TEST_F(SpeechRecordingServiceSessionTest, SpeechWithoutTextFailsAndAQuietRecordi
         if (c.serverAnswers) {
             ASSERT_TRUE(waitUntil([&] { return !service.transcript().isEmpty(); }));
         }
-        const QString text = service.stopRecording();
+        QString text = service.transcript();
+        if (c.discarded) {
+            service.discardRecording();
+        } else {
+            text = service.stopRecording();
+        }
 
+        EXPECT_FALSE(service.isRecording());
         EXPECT_EQ(text.isEmpty(), !c.serverAnswers);
         EXPECT_EQ(service.error() ? std::optional(service.error()->kind) : std::nullopt, c.error);
         ASSERT_TRUE(waitUntil([&] { return peer.sessions().value(session).ended; }));

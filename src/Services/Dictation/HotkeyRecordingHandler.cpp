@@ -62,7 +62,7 @@ void HotkeyRecordingHandler::dropPress()
     m_presses.next();
     const PressContext press = std::exchange(m_press, PressContext{});
     if (press.recordingStarted && m_attachment && m_attachment->speech) {
-        m_attachment->speech->stopRecording();
+        m_attachment->speech->discardRecording();
     }
     qCInfo(lcHotkeyHandler, "HotkeyHandler: the press in progress was dropped");
 }
@@ -144,7 +144,7 @@ QCoro::Task<> HotkeyRecordingHandler::handlePress()
     m_press = PressContext{ticket, {}, {}, {}, {}, false};
     if (attachment.speech->isRecording()) {
         // A recording started elsewhere (the bubble): it ends here and its text is dropped.
-        attachment.speech->stopRecording();
+        attachment.speech->discardRecording();
     }
     // The microphone listens from the press on (held since the key went down, or from now): what
     // is said while the selection and the token are fetched goes out first.

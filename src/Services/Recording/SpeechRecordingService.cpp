@@ -154,6 +154,16 @@ void SpeechRecordingService::startRecording(const QString& accessToken, const QS
 
 QString SpeechRecordingService::stopRecording()
 {
+    return endRecording(true);
+}
+
+void SpeechRecordingService::discardRecording()
+{
+    endRecording(false);
+}
+
+QString SpeechRecordingService::endRecording(bool textCounts)
+{
     qCInfo(lcSpeechRecording, "stopRecording: вызов");
     dropHeldCapture();
     if (isRecording()) {
@@ -178,7 +188,9 @@ QString SpeechRecordingService::stopRecording()
         setMicAmplitude(0);
         qCInfo(lcSpeechRecording, "stopRecording: остановлено, текст %lld симв.",
                static_cast<long long>(m_transcript.size()));
-        reportUnrecognizedSpeech();
+        if (textCounts) {
+            reportUnrecognizedSpeech();
+        }
         if (wasFinishing) {
             emit recordingFinished(m_transcript);
         }

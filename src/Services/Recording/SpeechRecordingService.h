@@ -119,6 +119,9 @@ public:
     void startRecording(const QString& accessToken, const QString& language = QStringLiteral("auto"));
     // Ends the recording at once and returns the transcript known at that moment.
     QString stopRecording();
+    // Ends the recording at once and drops its text (a new press or take cuts it off): what it
+    // heard is nobody's loss, so no card tells of speech without text.
+    void discardRecording();
     // Ends the recording the user let go of: at once when its audio came on time, otherwise once
     // the late audio has come (see above); completes with the transcript known then.
     QCoro::Task<QString> finishRecording();
@@ -155,6 +158,8 @@ private:
     bool isAudioLate() const;
     void checkLateAudio();
     void lateAudioTimedOut();
+    // Ends the recording; only a text that counts reports speech that got none.
+    QString endRecording(bool textCounts);
     void reportUnrecognizedSpeech();
     void retire(TranscribeWebSocketSession* session);
 
