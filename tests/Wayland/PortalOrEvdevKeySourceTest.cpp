@@ -7,6 +7,8 @@
 #include <QDBusConnection>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +122,36 @@ TEST_F(PortalOrEvdevKeySourceTest, ABoundShortcutIsTheOnlyRoad)
     ASSERT_TRUE(eventsArrive(1));
     EXPECT_EQ(events.size(), 1);
     EXPECT_EQ(source->heldModifiers(), std::nullopt) << "the desktop's shortcuts show no other key";
+    source->release();
+}
+
+// A desktop that leaves the session unanswered hands the key to the devices, and each retry of
+// the portal keeps them read: a key held across a retry is released where it was pressed.
+TEST_F(PortalOrEvdevKeySourceTest, RetriesOfAnUnansweredPortalKeepTheDevicesRead)
+{
+    FakeDesktopPortal desktop({{QStringLiteral("org.freedesktop.portal.GlobalShortcuts"), 1}});
+    ASSERT_TRUE(desktop.isRegistered());
+    desktop.neverAnswer(QStringLiteral("CreateSession"));
+    const auto source = makeSource();
+    source->portal().setWaits({std::chrono::milliseconds(300), std::chrono::milliseconds(300),
+                               std::chrono::milliseconds(100), std::chrono::milliseconds(200)});
+    QList<std::pair<State, bool>> seen;
+    QObject::connect(&source->portal(), &PortalShortcutKeySource::stateChanged, source.get(),
+                     [&](State state) {
+                         seen.append({state, source->readsDevices()});
+                     });
+    ASSERT_TRUE(source->acquire());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return std::count(seen.cbegin(), seen.cend(), std::pair(State::Unanswered, true)) >= 2; },
+        kRoadWaitMs));
+
+    const auto firstUnanswered = std::find(seen.cbegin(), seen.cend(), std::pair(State::Unanswered, true));
+    for (auto it = firstUnanswered; it != seen.cend(); ++it) {
+        EXPECT_TRUE(it->second) << "the devices were let go in the state " << int(it->first);
+    }
+    EXPECT_TRUE(std::any_of(firstUnanswered, seen.cend(), [](const auto& s) {
+        return s.first == State::Binding;
+    })) << "no retry was seen";
     source->release();
 }
 

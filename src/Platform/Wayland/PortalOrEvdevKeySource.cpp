@@ -35,9 +35,14 @@ void PortalOrEvdevKeySource::stopListening()
     m_portal->release();
 }
 
+// While the portal binds, the devices stay as they were: a retry of a portal that left the last
+// attempt unanswered keeps reading them, so a key held meanwhile still gets its release.
 void PortalOrEvdevKeySource::followPortal()
 {
     const PortalShortcutKeySource::State state = m_portal->state();
+    if (state == PortalShortcutKeySource::State::Binding) {
+        return;
+    }
     setDevicesRead(state == PortalShortcutKeySource::State::Refused ||
                    state == PortalShortcutKeySource::State::Unavailable ||
                    state == PortalShortcutKeySource::State::Unanswered);
