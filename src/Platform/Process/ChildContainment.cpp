@@ -122,10 +122,14 @@ QList<std::pair<pid_t, QByteArray>> runningProcesses()
 // The keeper's script, run by the system's sh with the program and its arguments as its own. The
 // stat lines are read by the shell itself (no process started per entry), the parent being the
 // second field after the command's name; a child that ended and waits to be collected (Z) is left.
+// A child the kernel cannot end yet (one waiting on a hung disk) is tried for twenty rounds, as the
+// keeper's C++ twin does, and then left.
 constexpr char kKeeperScript[] = R"sh(trap : TERM INT HUP
 "$@"
 status=$?
-while :; do
+rounds=0
+while [ "$rounds" -lt 20 ]; do
+    rounds=$((rounds + 1))
     found=
     for stat in /proc/[0-9]*/stat; do
         read -r line 2>/dev/null < "$stat" || continue
