@@ -157,7 +157,7 @@ QList<QWidget*> IndicatorSection::tiles() const
 }
 
 // Loads are never cancelled: a scan that outlives this section still makes the first-time
-// selection, and overlapping scans apply in the order they finish. The result goes to the main
+// selection, and overlapping scans apply in the order they finish. The result comes to the main
 // thread through the application object, which outlives both the section and the preferences: a
 // continuation bound to either would fire on a dead context when the scan ends after them.
 void IndicatorSection::loadApps()
@@ -171,18 +171,14 @@ void IndicatorSection::loadApps()
         scan = [] { return std::vector<BubbleAppsRegistry::Resolved>(); };
     }
     QtConcurrent::run(std::move(scan))
-        .then(QtFuture::Launch::Sync, [self, settings](std::vector<BubbleAppsRegistry::Resolved> resolved) {
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [self, settings, resolved = std::move(resolved)] {
-                    if (self) {
-                        self->applyScan(resolved);
-                    } else if (settings) {
-                        applyDefaultSelection(*settings, resolved);
-                    }
-                },
-                Qt::QueuedConnection);
-        });
+        .then(QCoreApplication::instance(),
+              [self, settings](const std::vector<BubbleAppsRegistry::Resolved>& resolved) {
+                  if (self) {
+                      self->applyScan(resolved);
+                  } else if (settings) {
+                      applyDefaultSelection(*settings, resolved);
+                  }
+              });
     loadCustomApps();
 }
 
