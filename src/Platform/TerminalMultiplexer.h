@@ -36,9 +36,6 @@ public:
 
     virtual ~TerminalMultiplexer() = default;
 
-    // The process the pane runs (its shell, as the server started it); nothing when the server has
-    // no such pane.
-    virtual QCoro::Task<std::optional<qint64>> paneProcess(Pane pane) = 0;
     // The pane's process, terminal and synchronization; nothing when the server has no such pane.
     virtual QCoro::Task<std::optional<PaneState>> paneState(Pane pane) = 0;
     // Pastes the text into the pane as the multiplexer pastes its buffers (bracketed where the

@@ -20,10 +20,6 @@ public:
     // The pane closes after the paste, before the Return.
     bool closeAfterPaste = false;
 
-    QCoro::Task<std::optional<qint64>> paneProcess(Pane pane) override
-    {
-        co_return panes.contains(pane.pane) ? std::optional(panes.value(pane.pane)) : std::nullopt;
-    }
     QCoro::Task<std::optional<PaneState>> paneState(Pane pane) override
     {
         if (!panes.contains(pane.pane)) {

@@ -37,12 +37,6 @@ QCoro::Task<std::optional<QByteArray>> TmuxMultiplexer::tmux(Pane pane, QStringL
     co_return result.output;
 }
 
-QCoro::Task<std::optional<qint64>> TmuxMultiplexer::paneProcess(Pane pane)
-{
-    const std::optional<PaneState> state = co_await paneState(pane);
-    co_return state ? std::optional(state->process) : std::nullopt;
-}
-
 QCoro::Task<std::optional<TerminalMultiplexer::PaneState>> TmuxMultiplexer::paneState(Pane pane)
 {
     // A target that names no pane prints nothing. The terminal's path comes last: it is the one

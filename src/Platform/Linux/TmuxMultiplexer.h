@@ -14,7 +14,6 @@ class TmuxMultiplexer : public TerminalMultiplexer
 public:
     TmuxMultiplexer(ChildProcessLauncher& processes, QProcessEnvironment environment);
 
-    QCoro::Task<std::optional<qint64>> paneProcess(Pane pane) override;
     QCoro::Task<std::optional<PaneState>> paneState(Pane pane) override;
     QCoro::Task<bool> paste(Pane pane, QString text) override;
     QCoro::Task<bool> pressReturn(Pane pane) override;

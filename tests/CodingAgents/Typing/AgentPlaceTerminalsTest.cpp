@@ -58,10 +58,6 @@ public:
 
     std::function<void()> then;
 
-    QCoro::Task<std::optional<qint64>> paneProcess(Pane pane) override
-    {
-        co_return co_await m_tmux.paneProcess(pane);
-    }
     QCoro::Task<std::optional<PaneState>> paneState(Pane pane) override
     {
         co_return co_await m_tmux.paneState(pane);
