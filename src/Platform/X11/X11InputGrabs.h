@@ -23,8 +23,10 @@ public:
     Holder pointer() override;
 
 private:
-    Holder free() const { return m_wholeDesktop ? Holder::Nobody : Holder::Unknown; }
+    Holder free();
+    Holder unknown();
 
     X11Connection m_connection;
     bool m_wholeDesktop;
+    bool m_toldUnknown = false;
 };

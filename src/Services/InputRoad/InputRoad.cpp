@@ -41,10 +41,6 @@ bool InputRoad::grabbed(Needs needs)
     }
     const InputGrabs::Holder holder =
         needs == Needs::Keyboard ? m_platform.grabs.keyboard() : m_platform.grabs.pointer();
-    if (holder == InputGrabs::Holder::Unknown && !m_toldUnknownGrab) {
-        m_toldUnknownGrab = true;
-        qCInfo(lcInputRoad, "не видно, держит ли другое окно клавиатуру или мышь: ввод идёт в окно в фокусе");
-    }
     return holder == InputGrabs::Holder::Another;
 }
 

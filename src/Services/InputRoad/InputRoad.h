@@ -124,5 +124,4 @@ private:
     Platform m_platform;
     Target m_target;
     bool m_owned;
-    bool m_toldUnknownGrab = false;
 };
