@@ -1,5 +1,4 @@
 #include "Platform/Atspi/AtspiAccessibility.h"
-#include "Platform/Fake/FakeAccessibility.h"
 #include "Platform/Linux/DBusKonsoleSessions.h"
 #include "Platform/Linux/ProcProcessTable.h"
 #include "Platform/Linux/QtClipboard.h"
@@ -474,8 +473,7 @@ protected:
                                                m_turns, QCoreApplication::applicationPid(), &m_tmux,
                                                &m_konsole, &m_bus},
                          AgentSender::Timing{}};
-    FakeAccessibility m_accessibility;
-    AgentTerminalSend m_send{m_sender, m_accessibility, AgentTerminalSend::Timing{}};
+    AgentTerminalSend m_send{m_sender, m_bus, AgentTerminalSend::Timing{}};
 };
 
 // xfce4-terminal keeps all its windows and tabs in one process and names each window to the
@@ -1208,18 +1206,6 @@ TEST_F(AgentPlaceTerminalsTest, EditorWithItsTerminals)
         ASSERT_TRUE(agentFound()) << c.name;
         const unsigned long window = onlyWindowOf(editor.processId());
         ASSERT_TRUE(bringForward(m_desktop, window, kCeilingMs)) << c.name;
-        // The editor's accessibility tree, as the accessibility bus would give it: the terminal
-        // pane holds the focus.
-        FakeAccessibleTree& tree = m_accessibility.tree();
-        const AccessibleRef application = tree.addApplication(QStringLiteral("Code"), editor.processId());
-        const quint64 showing = FakeAccessibleTree::bit(AccessibleState::Showing);
-        const AccessibleRef frame =
-            tree.add(application, {.role = QStringLiteral("frame"),
-                                   .states = showing | FakeAccessibleTree::bit(AccessibleState::Active)});
-        tree.add(frame, {.name = QStringLiteral("Terminal 1"),
-                         .role = QStringLiteral("entry"),
-                         .states = showing | FakeAccessibleTree::bit(AccessibleState::Focused)});
-
         const Result result = send();
 
         if (c.shellTerminal) {
@@ -1229,7 +1215,6 @@ TEST_F(AgentPlaceTerminalsTest, EditorWithItsTerminals)
         } else {
             EXPECT_TRUE(delivered(result)) << c.name << "\n" << describe(result);
         }
-        tree.remove(application);
         editor.kill();
         editor.waitForFinished();
         EXPECT_TRUE(waitGone(window)) << c.name;
