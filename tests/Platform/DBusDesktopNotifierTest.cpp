@@ -15,6 +15,7 @@ constexpr int kGenerousWaitMs = 20000;
 
 const QString kNotificationServerName = QStringLiteral("kestro-notification-server");
 const QString kNotifierClientName = QStringLiteral("kestro-notifier");
+const QString kOtherApplicationName = QStringLiteral("kestro-other-application");
 
 // A recording notification server registered on the session bus for one test.
 class DBusDesktopNotifierTest : public ::testing::Test
@@ -45,11 +46,25 @@ protected:
             .unregisterService(QStringLiteral("org.freedesktop.Notifications"));
         QDBusConnection::disconnectFromBus(kNotificationServerName);
         QDBusConnection::disconnectFromBus(kNotifierClientName);
+        QDBusConnection::disconnectFromBus(kOtherApplicationName);
+    }
+
+    // Only the calls the notifier's own connection made count.
+    QList<qsizetype> ourCalls() const
+    {
+        const QString us = clientBus().baseService();
+        QList<qsizetype> indexes;
+        for (qsizetype i = 0; i < recorder.calls.size(); ++i) {
+            if (recorder.calls.at(i).sender == us) {
+                indexes.append(i);
+            }
+        }
+        return indexes;
     }
 
     bool waitForCalls(qsizetype count)
     {
-        return QTest::qWaitFor([&] { return recorder.calls.size() >= count; }, kGenerousWaitMs);
+        return QTest::qWaitFor([&] { return ourCalls().size() >= count; }, kGenerousWaitMs);
     }
 
     static QDBusConnection clientBus()
@@ -69,15 +84,20 @@ TEST_F(DBusDesktopNotifierTest, AsksTheNotificationServerToShowTitleAndBody)
     notifier.notify(QStringLiteral("Kestro"), QStringLiteral("Recording saved"));
 
     ASSERT_TRUE(waitForCalls(1));
-    EXPECT_EQ(recorder.calls.at(0).appName, QStringLiteral("Kestro"));
-    EXPECT_EQ(recorder.calls.at(0).summary, QStringLiteral("Kestro"));
-    EXPECT_EQ(recorder.calls.at(0).body, QStringLiteral("Recording saved"));
-    EXPECT_EQ(recorder.calls.at(0).expireTimeout, -1);
-    EXPECT_EQ(recorder.calls.at(0).replacesId, 0u);
+    const RecordingNotificationServer::Call& call = recorder.calls.at(ourCalls().at(0));
+    EXPECT_EQ(call.appName, QStringLiteral("Kestro"));
+    EXPECT_EQ(call.summary, QStringLiteral("Kestro"));
+    EXPECT_EQ(call.body, QStringLiteral("Recording saved"));
+    EXPECT_EQ(call.expireTimeout, -1);
+    EXPECT_EQ(call.replacesId, 0u);
 }
 
 TEST_F(DBusDesktopNotifierTest, ANotificationUnderAnIdentifierReplacesTheOneShownBeforeUnderIt)
 {
+    // Another application on the same bus shows a notification of its own meanwhile.
+    DBusDesktopNotifier otherApplication(
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, kOtherApplicationName));
+    otherApplication.notify(QStringLiteral("Elsewhere"), QStringLiteral("not ours"));
     DBusDesktopNotifier notifier(clientBus());
     notifier.notify(QStringLiteral("resumed"), QStringLiteral("Recording goes on"), QStringLiteral("first"));
     notifier.notify(QStringLiteral("resumed"), QStringLiteral("Recording goes on"), QStringLiteral("second"));
@@ -85,10 +105,11 @@ TEST_F(DBusDesktopNotifierTest, ANotificationUnderAnIdentifierReplacesTheOneShow
     notifier.notify(QStringLiteral("Plain"), QStringLiteral("never replaces"));
     ASSERT_TRUE(waitForCalls(4));
 
-    // The recording server answers the n-th call with the id n; the second notification under
-    // "resumed" waits for the first one's id, so it may come after the others.
+    // The recording server answers the n-th call it gets (from anyone) with the id n; the second
+    // notification under "resumed" waits for the first one's id, so it may come after the others.
+    const QList<qsizetype> ours = ourCalls();
     const auto indexOf = [&](const QString& body) {
-        for (qsizetype i = 0; i < recorder.calls.size(); ++i) {
+        for (const qsizetype i : ours) {
             if (recorder.calls.at(i).body == body) {
                 return i;
             }
@@ -100,7 +121,7 @@ TEST_F(DBusDesktopNotifierTest, ANotificationUnderAnIdentifierReplacesTheOneShow
     ASSERT_GE(first, 0);
     ASSERT_GT(second, first) << "the second notification went out before the first one's answer";
     EXPECT_EQ(recorder.calls.at(second).replacesId, quint32(first + 1));
-    for (qsizetype i = 0; i < recorder.calls.size(); ++i) {
+    for (const qsizetype i : ours) {
         if (i != second) {
             EXPECT_EQ(recorder.calls.at(i).replacesId, 0u) << recorder.calls.at(i).body.toStdString();
         }

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <QDBusContext>
+#include <QDBusMessage>
 #include <QList>
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
 
-// A minimal org.freedesktop.Notifications server that remembers what it was asked to show.
-class RecordingNotificationServer : public QObject
+// A minimal org.freedesktop.Notifications server that remembers what it was asked to show, and by
+// whom: the test session's bus is shared by every test running at the time, so an application under
+// another test may ask it too.
+class RecordingNotificationServer : public QObject, protected QDBusContext
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
@@ -14,6 +18,7 @@ class RecordingNotificationServer : public QObject
 public:
     struct Call
     {
+        QString sender;
         QString appName;
         QString summary;
         QString body;
@@ -30,7 +35,7 @@ public Q_SLOTS:
         Q_UNUSED(appIcon);
         Q_UNUSED(actions);
         Q_UNUSED(hints);
-        calls.append({appName, summary, body, expireTimeout, replacesId});
+        calls.append({message().service(), appName, summary, body, expireTimeout, replacesId});
         return static_cast<uint>(calls.size());
     }
 };
