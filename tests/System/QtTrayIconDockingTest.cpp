@@ -108,16 +108,19 @@ TEST_F(QtTrayIconDockingTest, OnlyLeftClicksAndContextRequestsReachTheApplicatio
 }
 
 // A StatusNotifierWatcher with a host, on a thread and a bus connection of its own, that takes every
-// call and answers none until the test lets it (as a panel busy starting up); from then on it
-// answers at once.
+// call of the tray under test and answers none until the test lets it (as a panel busy starting
+// up); from then on it answers at once. The test session's bus is shared with the applications
+// under other tests: their calls are answered at once and not counted.
 class HeldWatcher : public QDBusVirtualObject
 {
 public:
+    explicit HeldWatcher(QString trayBus) : m_trayBus(std::move(trayBus)) {}
+
     QString introspect(const QString&) const override { return {}; }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
     {
         std::lock_guard lock(m_mutex);
-        if (m_answering) {
+        if (m_answering || message.service() != m_trayBus) {
             connection.send(answer(message));
         } else {
             m_held.append(message);
@@ -150,6 +153,7 @@ private:
         return message.createReply();
     }
 
+    const QString m_trayBus;
     mutable std::mutex m_mutex;
     QList<QDBusMessage> m_held;
     bool m_answering = false;
@@ -180,7 +184,7 @@ protected:
     static inline const QString kConnectionName = QStringLiteral("tray-watcher");
     QDBusConnection m_connection =
         QDBusConnection::connectToBus(QDBusConnection::SessionBus, kConnectionName);
-    HeldWatcher m_watcher;
+    HeldWatcher m_watcher{QDBusConnection::sessionBus().baseService()};
     QThread m_thread;
 };
 
