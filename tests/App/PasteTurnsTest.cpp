@@ -84,7 +84,7 @@ TEST_F(PasteTurnsTest, ADictationAndASendAtOnceTakeTurnsWhicheverComesFirst)
         clipboard.setText(user);
         const qsizetype before = clipboard.history().size() - 1;
         resumed = 0;
-        std::optional<QCoro::Task<AgentSender::Delivery>> send;
+        std::optional<QCoro::Task<AgentSender::Sent>> send;
         if (c.dictationFirst) {
             dictate(dictated);
             send.emplace(sender.send(sent, std::nullopt, true));

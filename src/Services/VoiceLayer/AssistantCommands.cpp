@@ -265,7 +265,7 @@ QCoro::Task<> AssistantCommands::typeIntoAgent(QString id, QString text,
     const quint64 activation = m_activation;
     m_c.model.setSendingToAgent(true);
     // Switched off meanwhile, the companion pastes and presses nothing more, and answers nothing.
-    const AgentSender::Delivery delivery = co_await sender->send(
+    const AgentSender::Sent sent = co_await sender->send(
         text, host, true, [self, activation] { return !self || !self->isCurrent(activation); });
     if (!self)
         co_return;
@@ -275,11 +275,11 @@ QCoro::Task<> AssistantCommands::typeIntoAgent(QString id, QString text,
     const QString name = host->name.isEmpty() ? QStringLiteral("приложение") : host->name;
     // Why nothing was typed, and what the user can do, for Kes to say.
     const auto refused = [&](AgentRefusal fallback) {
-        const QString why = AgentRefusals::sentence(sender ? sender->refusal().value_or(fallback) : fallback);
+        const QString why = AgentRefusals::sentence(sent.refusal.value_or(fallback));
         qCCritical(lcVoiceLayer) << "send_to_agent: не отправил:" << why;
         m_c.assistant.actionResult(id, false, why, QStringLiteral("NO_HOST_APP"), std::nullopt, std::nullopt);
     };
-    switch (delivery) {
+    switch (sent.delivery) {
     case AgentSender::Delivery::NoWindow:
         refused(AgentRefusal::UnknownTab);
         co_return;
@@ -288,7 +288,7 @@ QCoro::Task<> AssistantCommands::typeIntoAgent(QString id, QString text,
         co_return;
     case AgentSender::Delivery::PastedWithoutReturn: {
         // The text is in the agent's prompt: a second send would put it there twice.
-        const std::optional<AgentRefusal> why = sender ? sender->refusal() : std::nullopt;
+        const std::optional<AgentRefusal>& why = sent.refusal;
         const QString detail = QStringLiteral("вставлено в %1, Enter не нажат").arg(name);
         qCCritical(lcVoiceLayer) << "send_to_agent: Enter не нажат";
         m_c.assistant.actionResult(

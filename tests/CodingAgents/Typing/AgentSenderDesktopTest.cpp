@@ -250,8 +250,9 @@ TEST_F(AgentSenderDesktopTest, AGrabbingWindowOfAnotherProgramGetsNeitherThePast
         } else {
             ASSERT_TRUE(grabber.start(kCeilingMs));
         }
-        EXPECT_EQ(QCoro::waitFor(sender.send(c.text, host, true)), c.delivery);
-        EXPECT_EQ(sender.refusal(), std::optional(AgentRefusal::KeyboardHeld));
+        const AgentSender::Sent sent = QCoro::waitFor(sender.send(c.text, host, true));
+        EXPECT_EQ(sent.delivery, c.delivery);
+        EXPECT_EQ(sent.refusal, std::optional(AgentRefusal::KeyboardHeld));
         EXPECT_EQ(grabber.end(), QByteArray()) << "the other program got keys";
     }
     poster.then = nullptr;
@@ -422,7 +423,7 @@ TEST_P(TerminalWindowsTest, ATerminalOfTwoWindowsGetsTheTextInTheAgentsWindowOnl
         };
         clipboard.setText(QStringLiteral("мой буфер"));
 
-        EXPECT_EQ(QCoro::waitFor(sender.send(sent, host, true)), c.delivery) << c.name;
+        EXPECT_EQ(QCoro::waitFor(sender.send(sent, host, true)).delivery, c.delivery) << c.name;
 
         terminal.write("dump\n");
         std::optional<QString> agentLine;

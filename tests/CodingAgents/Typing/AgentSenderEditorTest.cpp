@@ -19,7 +19,10 @@ constexpr unsigned long kWindow = 21;
 class AgentSenderEditorTest : public ::testing::Test, protected AgentDesktopFixture
 {
 protected:
-    Delivery send() { return await(sender.send(QStringLiteral("сделай тесты"), sender.hostApp(kShop))); }
+    AgentSender::Sent send()
+    {
+        return await(sender.send(QStringLiteral("сделай тесты"), sender.hostApp(kShop)));
+    }
 };
 
 TEST_F(AgentSenderEditorTest, TypesOnlyWhileATerminalHoldsTheEditorsFocus)
@@ -94,10 +97,10 @@ TEST_F(AgentSenderEditorTest, TypesOnlyWhileATerminalHoldsTheEditorsFocus)
             }
         };
 
-        const Delivery delivery = send();
+        const AgentSender::Sent sent = send();
 
-        EXPECT_EQ(delivery, c.delivery) << c.name;
-        EXPECT_EQ(sender.refusal(), c.refusal) << c.name;
+        EXPECT_EQ(sent.delivery, c.delivery) << c.name;
+        EXPECT_EQ(sent.refusal, c.refusal) << c.name;
         EXPECT_EQ(desktop.events, c.events) << c.name;
         const QList<AccessibleRef> focused =
             c.focused ? QList<AccessibleRef>{editor.terminalPanes.at(*c.focused)} : QList<AccessibleRef>{};

@@ -156,7 +156,8 @@ TEST_F(AgentSenderTest, SendPastesTheTextAsTransientPressesReturnAndPutsTheUsers
             target = sender.hostApp(*c.target == 100 ? kShop : kApi);
         }
 
-        const Delivery delivery = await(sender.send(QStringLiteral("сделай тесты"), target, c.pressReturn));
+        const Delivery delivery =
+            await(sender.send(QStringLiteral("сделай тесты"), target, c.pressReturn)).delivery;
 
         EXPECT_EQ(delivery, c.delivery) << c.name;
         EXPECT_EQ(desktop.events, c.events) << c.name;
@@ -208,7 +209,7 @@ protected:
     }
 
     // Sends with the shell's window 12 in front (else the agent's 11 when there is no 12).
-    Delivery sendToShop()
+    AgentSender::Sent sendToShop()
     {
         desktop.events.clear();
         desktop.active = kHost;
@@ -219,7 +220,7 @@ protected:
         const std::optional<AgentSender::HostApp> target = sender.hostApp(kShop);
         EXPECT_TRUE(target);
         return target ? await(sender.send(QStringLiteral("git push --force"), target, true))
-                      : Delivery::NoWindow;
+                      : AgentSender::Sent{Delivery::NoWindow, std::nullopt};
     }
 
     const QString kShop = QStringLiteral("/home/user/src/web-shop");
@@ -340,7 +341,7 @@ TEST_F(AgentPlaceTest, TheTextGoesOnlyIntoTheWindowTheAgentsTerminalNames)
         };
         clipboard.setText(QStringLiteral("мой текст"));
 
-        EXPECT_EQ(sendToShop(), c.delivery) << c.name;
+        EXPECT_EQ(sendToShop().delivery, c.delivery) << c.name;
         EXPECT_EQ(desktop.events, c.events) << c.name;
         EXPECT_EQ(clipboard.text(), QStringLiteral("мой текст")) << c.name;
     }
@@ -420,7 +421,7 @@ TEST_F(AgentPlaceTest, AKonsoleTabIsMadeCurrentThroughKonsoleBeforeAnyKey)
             }
         };
 
-        EXPECT_EQ(sendToShop(), c.delivery) << c.name;
+        EXPECT_EQ(sendToShop().delivery, c.delivery) << c.name;
         EXPECT_EQ(desktop.events, c.events) << c.name;
         // As vectors: Qt's comparison of two empty lists of numbers hands memcmp a null pointer.
         EXPECT_EQ(std::vector<int>(konsole.madeCurrent.cbegin(), konsole.madeCurrent.cend()),
@@ -504,9 +505,10 @@ TEST_F(AgentPlaceTest, TheAgentMustRunInFrontOnItsTerminalAtEveryKey)
         c.arrange();
         afterPaste = c.afterPaste;
 
-        EXPECT_EQ(sendToShop(), c.delivery) << c.name;
+        const AgentSender::Sent sent = sendToShop();
+        EXPECT_EQ(sent.delivery, c.delivery) << c.name;
         EXPECT_EQ(desktop.events, c.events) << c.name;
-        EXPECT_EQ(sender.refusal(), c.refusal) << c.name;
+        EXPECT_EQ(sent.refusal, c.refusal) << c.name;
     }
 }
 
@@ -580,7 +582,7 @@ TEST_F(AgentPlaceTest, AnAgentInATmuxPaneGetsTheTextThroughTmux)
         multiplexer.events.clear();
         clipboard.setText(QStringLiteral("мой текст"));
 
-        EXPECT_EQ(sendToShop(), c.delivery) << c.name;
+        EXPECT_EQ(sendToShop().delivery, c.delivery) << c.name;
         EXPECT_EQ(multiplexer.events, c.paneEvents) << c.name;
         EXPECT_EQ(desktop.events, c.events) << c.name;
         EXPECT_EQ(clipboard.text(), QStringLiteral("мой текст")) << c.name;
@@ -594,8 +596,8 @@ TEST_F(AgentSenderTest, OverlappingSendsTakeTurnsAndTheUsersTextComesBack)
     clipboard.setText(QStringLiteral("мой текст"));
     const auto target = sender.hostApp(kShop);
 
-    QCoro::Task<AgentSender::Delivery> first = sender.send(QStringLiteral("первый"), target, true);
-    QCoro::Task<AgentSender::Delivery> second = sender.send(QStringLiteral("второй"), target, true);
+    QCoro::Task<AgentSender::Sent> first = sender.send(QStringLiteral("первый"), target, true);
+    QCoro::Task<AgentSender::Sent> second = sender.send(QStringLiteral("второй"), target, true);
     await(std::move(first));
     await(std::move(second));
 

@@ -23,6 +23,14 @@ namespace {
 constexpr int kFrontPolls = 25;
 constexpr std::chrono::milliseconds kFrontPoll{40};
 
+// A road that refused for another client's grab leaves that as the send's refusal.
+void noteGrab(InputRoad::Result result, std::optional<AgentRefusal>& why)
+{
+    if (result == InputRoad::Result::Grabbed) {
+        why = AgentRefusal::KeyboardHeld;
+    }
+}
+
 } // namespace
 
 AgentSender::AgentSender(const Platform& platform, Timing timing, QObject* parent)
@@ -175,8 +183,8 @@ std::optional<AgentPlaces::Place> AgentSender::frontWindowOf(const HostApp& app)
                                  : std::nullopt;
 }
 
-// The place still holds the agent (AgentPlaces::check); why not is kept for refusal().
-QCoro::Task<bool> AgentSender::placeHolds(AgentPlaces::Place place)
+// The place still holds the agent (AgentPlaces::check); why not is left in `why`.
+QCoro::Task<bool> AgentSender::placeHolds(AgentPlaces::Place place, std::optional<AgentRefusal>& why)
 {
     QPointer self(this);
     const std::optional<AgentRefusal> refusal = co_await m_places.check(place);
@@ -184,38 +192,38 @@ QCoro::Task<bool> AgentSender::placeHolds(AgentPlaces::Place place)
         co_return false;
     }
     if (refusal) {
-        m_refusal = refusal;
+        why = refusal;
     }
     co_return !refusal.has_value();
 }
 
-QCoro::Task<AgentSender::Delivery> AgentSender::send(QString text, std::optional<HostApp> to,
-                                                     bool pressReturn, StopTest stopped)
+QCoro::Task<AgentSender::Sent> AgentSender::send(QString text, std::optional<HostApp> to, bool pressReturn,
+                                                 StopTest stopped)
 {
     QPointer self(this);
     ClipboardTurns::Turn turn = co_await m_platform.turns.take();
     if (!self) {
-        co_return Delivery::NotInFront;
+        co_return Sent{};
     }
     co_return co_await sendHoldingTurn(std::move(text), std::move(to), pressReturn, std::move(stopped));
 }
 
-QCoro::Task<AgentSender::Delivery> AgentSender::sendHoldingTurn(QString text, std::optional<HostApp> to,
-                                                                bool pressReturn, StopTest stopped)
+QCoro::Task<AgentSender::Sent> AgentSender::sendHoldingTurn(QString text, std::optional<HostApp> to,
+                                                            bool pressReturn, StopTest stopped)
 {
     QPointer self(this);
-    m_refusal.reset();
+    std::optional<AgentRefusal> why;
+    const auto ended = [&why](Delivery delivery) { return Sent{delivery, why}; };
     std::optional<AgentPlaces::Place> target;
     if (to) {
         const AgentPlaces::Located located = co_await place(*to);
         if (!self) {
-            co_return Delivery::NotInFront;
+            co_return ended(Delivery::NotInFront);
         }
         if (!located) {
             qCWarning(lcAgentSend, "не знаю, в каком окне и вкладке %s агент: не вставляю",
                       qUtf8Printable(to->name));
-            m_refusal = located.error();
-            co_return Delivery::NoWindow;
+            co_return Sent{Delivery::NoWindow, located.error()};
         }
         target = *located;
         if (target->pane) {
@@ -226,58 +234,59 @@ QCoro::Task<AgentSender::Delivery> AgentSender::sendHoldingTurn(QString text, st
     // nor while another client holds the keyboard. Without a target, whatever has the focus.
     InputRoad road(InputRoad::Platform{m_platform.desktop, m_platform.grabs},
                    InputRoad::Target{to ? to->processId : 0, target ? target->window : 0,
-                                     [stopped] { return stopped && stopped(); }, placeCheck(target), this});
+                                     [stopped] { return stopped && stopped(); }, placeCheck(target, why),
+                                     this});
     const QString saved = m_platform.clipboard.text();
     if (to && target->editor != 0 && !to->terminalFocused) {
         co_await focusEditorTerminal(road, *target, stopped);
         if (!self) {
-            co_return Delivery::NotInFront;
+            co_return ended(Delivery::NotInFront);
         }
     }
-    if (to && !(road.holdsFront() && co_await placeHolds(*target))) {
+    if (to && !(road.holdsFront() && co_await placeHolds(*target, why))) {
         if (!self || !co_await m_places.select(*target) || !self) {
             qCWarning(lcAgentSend, "место агента не готово принять клавиши: не вставляю");
-            co_return Delivery::NotInFront;
+            co_return ended(Delivery::NotInFront);
         }
         // A window manager that is slow to switch gets about a second more; the paste's own
         // checks below decide.
         co_await road.bringForward(m_timing.activation, InputRoad::FrontWait{kFrontPoll, kFrontPolls});
         if (!self) {
-            co_return Delivery::NotInFront;
+            co_return ended(Delivery::NotInFront);
         }
     }
     // Why the paste or the Return stops is what its own checks find.
-    m_refusal.reset();
+    why.reset();
     // A terminal may act on its paste key only once it has seen the clipboard's new text (GNOME
     // Terminal asks the new owner what it holds before it pastes at all).
     m_platform.clipboard.setTransientText(text);
     co_await pauseFor(m_timing.clipboard);
     if (!self) {
-        co_return Delivery::NotInFront;
+        co_return ended(Delivery::NotInFront);
     }
     const InputRoad::Result pasted = co_await road.paste(m_platform.paste);
     if (!self) {
-        co_return Delivery::NotInFront;
+        co_return ended(Delivery::NotInFront);
     }
     if (pasted != InputRoad::Result::Done) {
         putBack(saved);
         if (pasted == InputRoad::Result::Stopped) {
             qCInfo(lcAgentSend, "отправка остановлена: не вставляю");
-            co_return Delivery::Stopped;
+            co_return ended(Delivery::Stopped);
         }
         qCWarning(lcAgentSend, "окно агента не вышло вперёд или клавиатуру держит другое окно: не вставляю");
-        noteGrab(pasted);
-        co_return Delivery::NotInFront;
+        noteGrab(pasted, why);
+        co_return ended(Delivery::NotInFront);
     }
     co_await pauseFor(m_timing.paste);
     if (!self) {
-        co_return Delivery::PastedWithoutReturn;
+        co_return ended(Delivery::PastedWithoutReturn);
     }
     Delivery delivery = Delivery::Done;
     if (pressReturn) {
         const InputRoad::Result pressed = co_await road.pressReturn();
         if (!self) {
-            co_return Delivery::PastedWithoutReturn;
+            co_return ended(Delivery::PastedWithoutReturn);
         }
         if (pressed == InputRoad::Result::Stopped) {
             qCInfo(lcAgentSend, "отправка остановлена: Enter не нажат");
@@ -286,7 +295,7 @@ QCoro::Task<AgentSender::Delivery> AgentSender::sendHoldingTurn(QString text, st
             qCWarning(lcAgentSend,
                       "окно агента ушло с переднего плана или клавиатуру держит другое окно: Enter "
                       "не нажат");
-            noteGrab(pressed);
+            noteGrab(pressed, why);
             delivery = Delivery::PastedWithoutReturn;
         }
     }
@@ -294,11 +303,10 @@ QCoro::Task<AgentSender::Delivery> AgentSender::sendHoldingTurn(QString text, st
     qCInfo(lcAgentSend, "отправил агенту %lld симв. в %s", static_cast<long long>(text.size()),
            qUtf8Printable(name));
     co_await pauseFor(m_timing.restore);
-    if (!self) {
-        co_return delivery;
+    if (self) {
+        putBack(saved);
     }
-    putBack(saved);
-    co_return delivery;
+    co_return ended(delivery);
 }
 
 // An editor's terminal is one of its widgets: once its window is in front, its terminal element
@@ -333,27 +341,22 @@ QCoro::Task<> AgentSender::focusEditorTerminal(InputRoad& road, AgentPlaces::Pla
     }
 }
 
-InputRoad::PlaceCheck AgentSender::placeCheck(const std::optional<AgentPlaces::Place>& place)
+InputRoad::PlaceCheck AgentSender::placeCheck(const std::optional<AgentPlaces::Place>& place,
+                                              std::optional<AgentRefusal>& why)
 {
     if (!place) {
         return {};
     }
-    // The road asks it only while the sender, its owner, is there, and stops once it is gone.
+    // The road asks it only while the sender, its owner, is there, and stops once it is gone; the
+    // road lives in the send, as `why` does.
     QPointer self(this);
-    return [self, place = *place]() -> QCoro::Task<std::optional<QString>> {
-        const bool holds = co_await self->placeHolds(place);
+    return [self, place = *place, why = &why]() -> QCoro::Task<std::optional<QString>> {
+        const bool holds = co_await self->placeHolds(place, *why);
         if (!self || holds) {
             co_return std::nullopt;
         }
-        co_return AgentRefusals::reason(self->m_refusal.value_or(AgentRefusal::NotInFront));
+        co_return AgentRefusals::reason(why->value_or(AgentRefusal::NotInFront));
     };
-}
-
-void AgentSender::noteGrab(InputRoad::Result result)
-{
-    if (result == InputRoad::Result::Grabbed) {
-        m_refusal = AgentRefusal::KeyboardHeld;
-    }
 }
 
 // The user's text comes back; a clipboard that held none is left empty, never with the sent text
@@ -369,39 +372,41 @@ void AgentSender::putBack(const QString& saved)
 
 // Into a tmux pane through tmux itself: no window, focus or clipboard takes part. The place must
 // still hold before the paste and before the Return.
-QCoro::Task<AgentSender::Delivery> AgentSender::sendToPane(QString text, AgentPlaces::Place place,
-                                                           bool pressReturn, StopTest stopped)
+QCoro::Task<AgentSender::Sent> AgentSender::sendToPane(QString text, AgentPlaces::Place place,
+                                                       bool pressReturn, StopTest stopped)
 {
+    std::optional<AgentRefusal> why;
+    const auto ended = [&why](Delivery delivery) { return Sent{delivery, why}; };
     const auto isStopped = [&stopped] { return stopped && stopped(); };
     QPointer self(this);
     TerminalMultiplexer& tmux = *m_platform.multiplexer;
     const TerminalMultiplexer::Pane pane = *place.pane;
     if (isStopped()) {
         qCInfo(lcAgentSend, "отправка остановлена: не вставляю");
-        co_return Delivery::Stopped;
+        co_return ended(Delivery::Stopped);
     }
-    if (!co_await placeHolds(place) || !self || !co_await tmux.paste(pane, text)) {
+    if (!co_await placeHolds(place, why) || !self || !co_await tmux.paste(pane, text)) {
         qCWarning(lcAgentSend, "панель tmux %s не держит агента: не вставляю", qUtf8Printable(pane.pane));
-        co_return Delivery::NotInFront;
+        co_return ended(Delivery::NotInFront);
     }
     if (!self || !pressReturn) {
-        co_return Delivery::Done;
+        co_return ended(Delivery::Done);
     }
     // The pane's program takes the paste before the Return.
     co_await pauseFor(m_timing.paste);
     if (!self) {
-        co_return Delivery::PastedWithoutReturn;
+        co_return ended(Delivery::PastedWithoutReturn);
     }
     if (isStopped()) {
         qCInfo(lcAgentSend, "отправка остановлена: Enter не нажат");
-        co_return Delivery::Stopped;
+        co_return ended(Delivery::Stopped);
     }
-    if (!co_await placeHolds(place) || !self || !co_await tmux.pressReturn(pane)) {
+    if (!co_await placeHolds(place, why) || !self || !co_await tmux.pressReturn(pane)) {
         qCWarning(lcAgentSend, "панель tmux %s больше не держит агента: Enter не нажат",
                   qUtf8Printable(pane.pane));
-        co_return Delivery::PastedWithoutReturn;
+        co_return ended(Delivery::PastedWithoutReturn);
     }
     qCInfo(lcAgentSend, "отправил агенту %lld симв. в панель tmux %s", static_cast<long long>(text.size()),
            qUtf8Printable(pane.pane));
-    co_return Delivery::Done;
+    co_return ended(Delivery::Done);
 }

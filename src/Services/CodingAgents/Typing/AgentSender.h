@@ -100,6 +100,14 @@ public:
         Stopped,
     };
 
+    // How a send ended and, when it was refused or stopped short of its Return, why, as far as its
+    // checks could tell.
+    struct Sent
+    {
+        Delivery delivery = Delivery::NotInFront;
+        std::optional<AgentRefusal> refusal;
+    };
+
     // Asked before the paste and before Return: true stops the send there.
     using StopTest = std::function<bool()>;
 
@@ -130,10 +138,6 @@ public:
     // agent's place as its terminal tells it (AgentPlaces), or why it cannot be known or typed
     // into. Without an agent, the application's window in front.
     QCoro::Task<AgentPlaces::Located> place(HostApp app);
-    // Why the last send that ended NoWindow or NotInFront was refused (read it right after that
-    // send; nothing when it did not say).
-    std::optional<AgentRefusal> refusal() const { return m_refusal; }
-
     // Types the text into the target agent's place (its tmux pane; else its window, brought
     // forward first unless it is in front already, with its Konsole tab made current, an editor's
     // terminal element given the keyboard focus once over the accessibility bus) or, without
@@ -146,30 +150,28 @@ public:
     // another window or tab took the focus, a menu or another program's window holds the
     // keyboard, the window closed, the user clicked into the editor's code) nothing more is
     // pasted or pressed.
-    QCoro::Task<Delivery> send(QString text, std::optional<HostApp> to, bool pressReturn = true,
-                               StopTest stopped = {});
+    QCoro::Task<Sent> send(QString text, std::optional<HostApp> to, bool pressReturn = true,
+                           StopTest stopped = {});
     // The same for a caller that holds the turn already (ClipboardTurns::take()).
-    QCoro::Task<Delivery> sendHoldingTurn(QString text, std::optional<HostApp> to, bool pressReturn,
-                                          StopTest stopped = {});
+    QCoro::Task<Sent> sendHoldingTurn(QString text, std::optional<HostApp> to, bool pressReturn,
+                                      StopTest stopped = {});
 
     ClipboardTurns& turns() { return m_platform.turns; }
 
 private:
     QHash<QString, ProcessScanner::HostedAgent> hostedAgents(QHash<qint32, QString>& hosts);
     std::optional<AgentPlaces::Place> frontWindowOf(const HostApp& app);
-    // The place still holds the agent (AgentPlaces::check); why not is kept for refusal().
-    QCoro::Task<bool> placeHolds(AgentPlaces::Place place);
-    // The same as the keys' road asks it: nothing while it holds, else why not.
-    InputRoad::PlaceCheck placeCheck(const std::optional<AgentPlaces::Place>& place);
-    // A road that refused for another client's grab leaves that as the send's refusal.
-    void noteGrab(InputRoad::Result result);
+    // The place still holds the agent (AgentPlaces::check); why not is left in `why`.
+    QCoro::Task<bool> placeHolds(AgentPlaces::Place place, std::optional<AgentRefusal>& why);
+    // The same as the keys' road asks it: nothing while it holds, else why not (also left in the
+    // send's `why`, which outlives the road).
+    InputRoad::PlaceCheck placeCheck(const std::optional<AgentPlaces::Place>& place,
+                                     std::optional<AgentRefusal>& why);
     void putBack(const QString& saved);
     QCoro::Task<> focusEditorTerminal(InputRoad& road, AgentPlaces::Place place, StopTest stopped);
-    QCoro::Task<Delivery> sendToPane(QString text, AgentPlaces::Place place, bool pressReturn,
-                                     StopTest stopped);
+    QCoro::Task<Sent> sendToPane(QString text, AgentPlaces::Place place, bool pressReturn, StopTest stopped);
 
     Platform m_platform;
     Timing m_timing;
     AgentPlaces m_places;
-    std::optional<AgentRefusal> m_refusal;
 };

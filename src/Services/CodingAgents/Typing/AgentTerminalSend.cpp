@@ -150,14 +150,14 @@ QCoro::Task<AgentTerminalSend::Outcome> AgentTerminalSend::send(QString text,
         }
         app->terminalFocused = true;
     }
-    const AgentSender::Delivery delivery = co_await m_sender.sendHoldingTurn(text, *app, true);
+    const AgentSender::Sent sent = co_await m_sender.sendHoldingTurn(text, *app, true);
     if (!self) {
         co_return Outcome{};
     }
     const QString target = QStringLiteral("«") + session.project + QStringLiteral("» (") +
                            applicationName(*app, QStringLiteral("терминал")) + QStringLiteral(")");
-    const std::optional<AgentRefusal> refusal = m_sender.refusal();
-    switch (delivery) {
+    const std::optional<AgentRefusal>& refusal = sent.refusal;
+    switch (sent.delivery) {
     case AgentSender::Delivery::NoWindow:
         co_return refusal ? Outcome{false, refusedReply(*refusal, session)} : notFound(session);
     case AgentSender::Delivery::NotInFront:
